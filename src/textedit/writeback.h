@@ -10,11 +10,11 @@
 #include <vector>
 
 struct WriteBackResult {
-    bool undoGroup = false;   // an undo group was opened (and is closed again)
-    bool aborted = false;     // runFlag was cleared during a pass
-    bool zeroStep = false;    // lines were left to add but dX and dY are both below 0.001
-    bool failed = false;      // the passes stopped on an error
-    std::u16string error;     // its text
+    bool undoGroup = false;  // an undo group was opened (and is closed again)
+    bool aborted = false;    // runFlag was cleared during a pass
+    bool zeroStep = false;   // lines were left to add but dX and dY are both below 0.001
+    bool failed = false;     // the passes stopped on an error
+    std::u16string error;    // its text
 };
 
 // Messages the command shows while it runs, before it closes the undo
@@ -32,9 +32,9 @@ using WriteBackMessageFn = std::function<void(WriteBackMessage)>;
 // line count; when the first pass did not complete, every record that still
 // names an entity is kept, paired with its line. Then the drawing is
 // regenerated. `runFlag` is polled after each item, once `pump` has run.
-WriteBackResult WriteBack(const cad::Object &doc, std::vector<Talvo> &list, const Lines &lines, bool attMode,
-                          double dX, double dY, const PumpFn &pump, bool &runFlag,
-                          const ProgressFn &progress = {}, const WriteBackMessageFn &message = {});
+WriteBackResult WriteBack(const cad::Object &doc, std::vector<Talvo> &list, const Lines &lines, bool attMode, double dX,
+                          double dY, const PumpFn &pump, bool &runFlag, const ProgressFn &progress = {},
+                          const WriteBackMessageFn &message = {});
 
 // Lengthens or cuts the records to `count`. Records added carry the next
 // step after the one before them, so no text is ever placed without a
