@@ -52,7 +52,8 @@ enum class RowWrite {
 
 // Enter's immediate write of one row: HandleToObject, TextString, Update,
 // then InsertionPoint and TextString read back into the record. No undo
-// group and no activation of the CAD window.
+// group and no activation of the CAD window. Raises, writing nothing, when
+// the row holds a control character.
 RowWrite WriteRowOnEnter(std::vector<Talvo2> &list, cells::CellMatrix &grid, int row);
 
 struct UpdateCount {
@@ -63,7 +64,8 @@ struct UpdateCount {
 
 // Writes every changed row in row order as one CAD undo step; a failing
 // row is skipped and stays changed. Raises when StartUndoMark or
-// EndUndoMark fails.
+// EndUndoMark fails, and before anything is written when a row to write
+// holds a control character.
 UpdateCount WriteChangedRows(const cad::Object &doc, std::vector<Talvo2> &list, const cells::CellMatrix &grid);
 
 struct UpdateRun {

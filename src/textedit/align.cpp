@@ -150,6 +150,7 @@ private:
 AlignResult Align(const cad::Object &doc, std::vector<Talvo> &list, const Lines &lines, double dX, double dY,
                   const ProgressFn &progress)
 {
+    refuseControlCharLines(lines, false, list.size());
     AlignResult r;
     try {
         // Closed on every path, also when the command stops on an error.

@@ -179,6 +179,7 @@ WriteBackResult WriteBack(const cad::Object &doc, std::vector<Talvo> &list, cons
                           double dY, const PumpFn &pump, bool &runFlag, const ProgressFn &progress,
                           const WriteBackMessageFn &message)
 {
+    refuseControlCharLines(lines, attMode, list.size());
     WriteBackResult r;
     bool firstDone = list.empty();
     auto fail = [&](const std::exception &e) {

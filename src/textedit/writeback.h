@@ -32,6 +32,8 @@ using WriteBackMessageFn = std::function<void(WriteBackMessage)>;
 // line count; when the first pass did not complete, every record that still
 // names an entity is kept, paired with its line. Then the drawing is
 // regenerated. `runFlag` is polled after each item, once `pump` has run.
+// Raises before anything is written when a line to write holds a control
+// character.
 WriteBackResult WriteBack(const cad::Object &doc, std::vector<Talvo> &list, const Lines &lines, bool attMode, double dX,
                           double dY, const PumpFn &pump, bool &runFlag, const ProgressFn &progress = {},
                           const WriteBackMessageFn &message = {});
