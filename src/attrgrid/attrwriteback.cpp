@@ -19,6 +19,7 @@ bool cadStillRunning()
 
 AttrWriteResult WriteBackCells(const cad::Object &doc, AttrGridData &data)
 {
+    cad::RequireSameDrawing(doc, data.drawing);
     AttrWriteResult r;
     const cells::CellMatrix &grid = data.cells;
     cad::UndoMark mark(doc);
@@ -56,6 +57,7 @@ bool WriteCellNow(const cad::Object &doc, AttrGridData &data, cells::CellGrid &g
     if (!rec)
         return false;
     try {
+        cad::RequireSameDrawing(doc, data.drawing);
         cad::Object a = objectOfHandle(doc, rec->sHnd);
         a.put(u"TextString", grid.cellText(col, row));
         a.call(u"Update");
@@ -64,6 +66,8 @@ bool WriteCellNow(const cad::Object &doc, AttrGridData &data, cells::CellGrid &g
         rec->insPt = std::move(point);
         rec->text = std::move(text);
         return true;
+    } catch (const cad::OtherDrawingError &) {
+        throw;  // nothing was written, and the typing stays
     } catch (const std::exception &) {
         grid.setCellText(col, row, rec->text);
         return false;

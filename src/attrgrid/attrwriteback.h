@@ -15,7 +15,9 @@ struct AttrWriteResult {
 // "更新": puts the text of every cell with an attribute reference into its
 // attribute, changed or not, as one CAD undo step (the group is closed on
 // every path). A cell that fails is skipped and stays changed; records of
-// written cells take the cell's text.
+// written cells take the cell's text. Both writes raise
+// cad::OtherDrawingError, changing nothing, when `doc` is not the drawing
+// the records came from.
 AttrWriteResult WriteBackCells(const cad::Object &doc, AttrGridData &data);
 
 // Enter with "Enter = 更新": writes one changed cell at once (no undo group,

@@ -93,7 +93,8 @@ bool RestoreEmptiedCell(const std::vector<Talvo2> &list, cells::CellMatrix &grid
     return true;
 }
 
-RowWrite WriteRowOnEnter(std::vector<Talvo2> &list, cells::CellMatrix &grid, int row)
+RowWrite WriteRowOnEnter(const cad::DrawingIdentity &source, std::vector<Talvo2> &list, cells::CellMatrix &grid,
+                         int row)
 {
     Talvo2 *rec = RecordOfRow(list, grid, row);
     const std::u16string cellText = grid.cellText(0, row);
@@ -102,6 +103,7 @@ RowWrite WriteRowOnEnter(std::vector<Talvo2> &list, cells::CellMatrix &grid, int
     if (!cad::IsCadRunning())
         return RowWrite::NoCad;
     cad::Object doc = cad::AttachCad().get(u"ActiveDocument").toObject();
+    cad::RequireSameDrawing(doc, source);
     if (rec->locked) {
         grid.setCellText(0, row, rec->text);
         return RowWrite::Locked;
@@ -120,8 +122,10 @@ RowWrite WriteRowOnEnter(std::vector<Talvo2> &list, cells::CellMatrix &grid, int
     return RowWrite::Written;
 }
 
-UpdateCount WriteChangedRows(const cad::Object &doc, std::vector<Talvo2> &list, const cells::CellMatrix &grid)
+UpdateCount WriteChangedRows(const cad::Object &doc, const cad::DrawingIdentity &source, std::vector<Talvo2> &list,
+                             const cells::CellMatrix &grid)
 {
+    cad::RequireSameDrawing(doc, source);
     UpdateCount c;
     cad::UndoMark group(doc);
     for (int r = 0; r < grid.rowCount(); ++r) {
@@ -150,7 +154,7 @@ UpdateCount WriteChangedRows(const cad::Object &doc, std::vector<Talvo2> &list, 
     return c;
 }
 
-UpdateRun RunUpdate(std::vector<Talvo2> &list, const cells::CellMatrix &grid)
+UpdateRun RunUpdate(const cad::DrawingIdentity &source, std::vector<Talvo2> &list, const cells::CellMatrix &grid)
 {
     UpdateRun run;
     if (list.empty() || !cad::IsCadRunning())
@@ -163,7 +167,7 @@ UpdateRun RunUpdate(std::vector<Talvo2> &list, const cells::CellMatrix &grid)
         win.sleep(500);
     }
     cad::Object doc = app.get(u"ActiveDocument").toObject();
-    run.count = WriteChangedRows(doc, list, grid);
+    run.count = WriteChangedRows(doc, source, list, grid);
     run.wrote = true;
     return run;
 }

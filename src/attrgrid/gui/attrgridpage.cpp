@@ -7,6 +7,7 @@
 #include "attrgrid/attrwriteback.h"
 #include "attrgrid/gridtools.h"
 #include "cad/connection.h"
+#include "cad/drawingidentity.h"
 #include "cells/grideditkeys.h"
 #include "state/mainstate.h"
 #include "ui/anchors.h"
@@ -297,6 +298,8 @@ void AttrGridPage::SpeedButton11Click()
             return;
         cad::Object doc = cad::AttachActiveDocument(false, true);
         WriteBackCells(doc, m_data);
+    } catch (const cad::OtherDrawingError &) {
+        throw;  // nothing was written: the guard tells the user why
     } catch (const std::exception &) {}
     m_model->recordsChanged();
 }
@@ -429,6 +432,8 @@ bool AttrGridPage::writeCellNow(int col, int row)
     try {
         cad::Object doc = cad::AttachCad().get(u"ActiveDocument").toObject();
         written = WriteCellNow(doc, m_data, *m_model, col, row);
+    } catch (const cad::OtherDrawingError &) {
+        throw;  // nothing was written and the cell keeps the typing
     } catch (const std::exception &) {
         if (const nAtt *rec = m_data.record(col, row))
             m_model->setCellText(col, row, rec->text);
