@@ -9,6 +9,7 @@
 #include "base/usererror.h"
 
 #include <exception>
+#include <iterator>
 #include <stdexcept>
 
 namespace cadhost {
@@ -90,6 +91,22 @@ void HostCore::activate(std::uint64_t serial)
         return;
     activeSerial = serial;
     documentsChanged();
+}
+
+void HostCore::close(std::uint64_t serial)
+{
+    if (documents.size() < 2)
+        throw cad::Error(kNotApplicable);
+    for (auto it = documents.begin(); it != documents.end(); ++it) {
+        if (it->serial != serial)
+            continue;
+        const bool wasActive = serial == activeSerial;
+        it = documents.erase(it);
+        if (wasActive)
+            activeSerial = (it == documents.begin() ? *it : *std::prev(it)).serial;
+        documentsChanged();
+        return;
+    }
 }
 
 void HostCore::setFullName(HostDocument &doc, std::u16string fullName)
@@ -219,6 +236,11 @@ Drawing &Host::addDrawing(std::u16string fullName)
 Drawing &Host::openDrawing(const std::u16string &path)
 {
     return *m_core->open(path).drawing;
+}
+
+void Host::closeDrawing(int index)
+{
+    m_core->close(m_core->documents.at(std::size_t(index)).serial);
 }
 
 void Host::activate(int index)

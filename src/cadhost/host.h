@@ -64,6 +64,9 @@ public:
     // added then.
     Drawing &openDrawing(const std::u16string &path);
     void activate(int index);
+    // Closes a drawing (not the last one open); its objects raise from now
+    // on. When it was active, the one before it becomes active.
+    void closeDrawing(int index);
     // FullName is empty for a drawing never saved; Name is its file's name.
     std::u16string fullName(int index) const;
     std::u16string name(int index) const;

@@ -64,6 +64,9 @@ struct HostCore {
     // when there is no loader or it fails (nothing is added then).
     HostDocument &open(const std::u16string &path);
     void activate(std::uint64_t serial);
+    // Closes a drawing; the last one open stays. Objects of it raise from
+    // now on; when it was active, the one opened before it becomes active.
+    void close(std::uint64_t serial);
     void setFullName(HostDocument &doc, std::u16string fullName);
     void documentsChanged();
 };

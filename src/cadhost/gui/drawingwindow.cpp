@@ -197,13 +197,20 @@ void DrawingWindow::addDocument(Drawing &drawing)
 
 void DrawingWindow::syncDocuments()
 {
+    // Closed drawings are gone already: their views go without a word to them.
+    const QSignalBlocker block(m_tabs);
+    for (std::size_t i = m_documents.size(); i-- > 0;) {
+        if (m_host.indexOf(*m_documents[i]->drawing) >= 0)
+            continue;
+        m_tabs->removeTab(int(i));
+        delete m_documents[i]->view;
+        m_documents.erase(m_documents.begin() + std::ptrdiff_t(i));
+    }
     while (int(m_documents.size()) < m_host.documentCount())
         addDocument(m_host.document(int(m_documents.size())));
     const int active = m_host.activeIndex();
-    if (m_tabs->currentIndex() != active) {
-        const QSignalBlocker block(m_tabs);
+    if (m_tabs->currentIndex() != active)
         m_tabs->setCurrentIndex(active);
-    }
     for (int i = 0; i < int(m_documents.size()); ++i)
         updateTab(i);
     updateActions();
