@@ -5,6 +5,7 @@
 #include "base/controlchars.h"
 #include "base/usererror.h"
 #include "cad/connection.h"
+#include "cad/drawingidentity.h"
 
 #include <string>
 
@@ -63,6 +64,7 @@ std::u16string cellName(const AttrGridData &data, int col, int row)
 
 AttrWriteResult WriteBackCells(const cad::Object &doc, AttrGridData &data)
 {
+    cad::RequireSameDrawing(doc, data.drawing);
     const cells::CellMatrix &grid = data.cells;
     // Nothing of the command is written when one cell would send a control character.
     for (int row = 1; row < grid.rowCount(); ++row)
@@ -105,8 +107,10 @@ AttrWriteResult WriteCellNow(const cad::Object &doc, AttrGridData &data, int col
     if (!rec)
         return r;
     const std::u16string text = data.cells.cellText(col, row);
+    // Both refusals leave the drawing and the typing as they are.
     base::refuseControlChars(text, cellName(data, col, row));
     try {
+        cad::RequireSameDrawing(doc, data.drawing);
         cad::Object a = attributeOf(doc, *rec);
         putText(a, text);
         cad::Variant point = a.get(u"InsertionPoint");
@@ -114,6 +118,8 @@ AttrWriteResult WriteCellNow(const cad::Object &doc, AttrGridData &data, int col
         rec->insPt = std::move(point);
         rec->text = std::move(back);
         ++r.written;
+    } catch (const cad::OtherDrawingError &) {
+        throw;
     } catch (const std::exception &e) {
         ++r.skipped;
         r.failures.push_back({col, row, reasonOf(e)});

@@ -100,7 +100,8 @@ bool RestoreEmptiedCell(const std::vector<Talvo2> &list, cells::CellMatrix &grid
     return true;
 }
 
-RowWrite WriteRowOnEnter(std::vector<Talvo2> &list, cells::CellMatrix &grid, int row)
+RowWrite WriteRowOnEnter(const cad::DrawingIdentity &source, std::vector<Talvo2> &list, cells::CellMatrix &grid,
+                         int row)
 {
     Talvo2 *rec = RecordOfRow(list, grid, row);
     const std::u16string cellText = grid.cellText(0, row);
@@ -109,6 +110,7 @@ RowWrite WriteRowOnEnter(std::vector<Talvo2> &list, cells::CellMatrix &grid, int
     if (!cad::IsCadRunning())
         return RowWrite::NoCad;
     cad::Object doc = cad::AttachCad().get(u"ActiveDocument").toObject();
+    cad::RequireSameDrawing(doc, source);
     if (rec->locked) {
         grid.setCellText(0, row, rec->text);
         return RowWrite::Locked;
@@ -128,8 +130,10 @@ RowWrite WriteRowOnEnter(std::vector<Talvo2> &list, cells::CellMatrix &grid, int
     return RowWrite::Written;
 }
 
-UpdateCount WriteChangedRows(const cad::Object &doc, std::vector<Talvo2> &list, const cells::CellMatrix &grid)
+UpdateCount WriteChangedRows(const cad::Object &doc, const cad::DrawingIdentity &source, std::vector<Talvo2> &list,
+                             const cells::CellMatrix &grid)
 {
+    cad::RequireSameDrawing(doc, source);
     // Nothing of the update is written when one row would send a control character.
     for (int r = 0; r < grid.rowCount(); ++r)
         if (IsChangedRow(list, grid, r) && !RecordOfRow(list, grid, r)->locked)
@@ -163,7 +167,7 @@ UpdateCount WriteChangedRows(const cad::Object &doc, std::vector<Talvo2> &list, 
     return c;
 }
 
-UpdateRun RunUpdate(std::vector<Talvo2> &list, const cells::CellMatrix &grid)
+UpdateRun RunUpdate(const cad::DrawingIdentity &source, std::vector<Talvo2> &list, const cells::CellMatrix &grid)
 {
     UpdateRun run;
     if (list.empty() || !cad::IsCadRunning())
@@ -176,7 +180,7 @@ UpdateRun RunUpdate(std::vector<Talvo2> &list, const cells::CellMatrix &grid)
         win.sleep(500);
     }
     cad::Object doc = app.get(u"ActiveDocument").toObject();
-    run.count = WriteChangedRows(doc, list, grid);
+    run.count = WriteChangedRows(doc, source, list, grid);
     run.wrote = true;
     return run;
 }

@@ -147,9 +147,10 @@ private:
 
 }  // namespace
 
-AlignResult Align(const cad::Object &doc, std::vector<Talvo> &list, const Lines &lines, double dX, double dY,
-                  const ProgressFn &progress)
+AlignResult Align(const cad::Object &doc, const cad::DrawingIdentity &source, std::vector<Talvo> &list,
+                  const Lines &lines, double dX, double dY, const ProgressFn &progress)
 {
+    cad::RequireSameDrawing(doc, source);
     refuseControlCharLines(lines, false, list.size());
     AlignResult r;
     try {

@@ -200,6 +200,61 @@ private slots:
         QCOMPARE(grid()->currentIndex(), at(1, 2));
     }
 
+    void writesRefuseWhileAnotherDrawingIsActive_data()
+    {
+        QTest::addColumn<bool>("byEnter");
+        QTest::newRow("更新") << false;
+        QTest::newRow("Enter = 更新") << true;
+    }
+
+    // Fetched from one drawing, another one active whose attributes have
+    // the same handles: "更新" and Enter write nothing anywhere, the user
+    // is told, and the typing stays. The first drawing active again, the
+    // same command writes.
+    void writesRefuseWhileAnotherDrawingIsActive()
+    {
+        QFETCH(bool, byEnter);
+        fetchThree();
+        QCOMPARE(state->attr.drawing.name, u"Drawing1.dwg");
+        cadhost::Drawing &other = h->host.addDrawing();
+        other.addBlock({.name = u"EQ", .attributes = {{.tag = u"NAME"}, {.tag = u"RATING"}}});
+        other.addBlock({.name = u"EQN", .attributes = {{.tag = u"NAME"}}});
+        other.addBlock({.name = u"XY", .attributes = {{.tag = u"NAME"}}});
+        const auto twin = other.addInsert({.block = u"EQ", .attributes = {{u"NAME", u"O-1"}, {u"RATING", u"o"}}});
+        const cadhost::Entity &theirs = *other.entity(other.entity(twin)->attributes.at(0));
+        QCOMPARE(theirs.handle, h->attribute(ids[0], 0).handle);
+
+        page->CheckBox2->setChecked(false);
+        grid()->setFocus();
+        grid()->setCurrentIndex(at(1, 1));
+        model()->setCellText(1, 1, u"P-1a");
+        auto write = [&] {
+            if (byEnter)
+                key(Qt::Key_Return);
+            else
+                page->SpeedButton11->click();
+        };
+        g_messages.clear();
+        write();
+        QCOMPARE(g_messages.size(), 1);
+        QVERIFY(g_messages[0].startsWith(QStringLiteral("取得した図面とは別の図面がアクティブなため")));
+        QCOMPARE(h->attribute(ids[0], 0).text, u"P-1");
+        QCOMPARE(theirs.text, u"O-1");
+        QVERIFY(other.history().steps().empty());
+        QVERIFY(h->d.history().steps().empty());
+        QCOMPARE(text(1, 1), QStringLiteral("P-1a"));  // the typing stays, still changed
+        QVERIFY(at(1, 1).data(AttrGridModel::kChangedRole).toBool());
+
+        h->host.activate(0);
+        grid()->closeEditor();
+        grid()->setCurrentIndex(at(1, 1));
+        g_messages.clear();
+        write();
+        QVERIFY(g_messages.isEmpty());
+        QCOMPARE(h->attribute(ids[0], 0).text, u"P-1a");
+        QCOMPARE(other.entity(other.entity(twin)->attributes.at(0))->text, u"O-1");
+    }
+
     void enterDownModeTypesAndMovesDown()
     {
         fetchThree();
@@ -379,7 +434,7 @@ private slots:
         AttrFetch f = FetchAttributes(h->doc(), u"NAME", false, {});
         QCOMPARE(f.records.size(), std::size_t(1));
         bool runFlag = true;
-        WriteBack(h->doc(), f.records, {u"P-1 改"}, true, 0, 0, {}, runFlag);
+        WriteBack(h->doc(), f.drawing, f.records, {u"P-1 改"}, true, 0, 0, {}, runFlag);
         QCOMPARE(h->attribute(ids[0], 0).text, u"P-1 改");
         QVERIFY(!at(1, 1).data(AttrGridModel::kChangedRole).toBool());  // no change of the user's
 

@@ -327,6 +327,56 @@ private slots:
                  QStringLiteral("更新対象の TEXT はありません．\nロック画層の TEXT 2 個は更新されません．"));
     }
 
+    void writesRefuseWhileAnotherDrawingIsActive_data()
+    {
+        QTest::addColumn<bool>("byEnter");
+        QTest::newRow("更新") << false;
+        QTest::newRow("Enter=更新") << true;
+    }
+
+    // Searched in one drawing, another active whose texts have the same
+    // handles: "更新" and Enter write nothing anywhere and the user is told
+    // (no summary); the edit stays. The first drawing active again, the
+    // same command writes.
+    void writesRefuseWhileAnotherDrawingIsActive()
+    {
+        QFETCH(bool, byEnter);
+        auto a = sh->text(u"ABC", 5, 6);
+        searchFor(QString());
+        QCOMPARE(state->searchListDrawing.name, u"Drawing1.dwg");
+        cadhost::Drawing &other = sh->host.addDrawing();
+        auto twin = other.addText({.text = u"OTHER"});
+        QCOMPARE(other.entity(twin)->handle, sh->d.entity(a)->handle);
+
+        auto write = [&] {
+            if (byEnter) {
+                typeInto(0, QStringLiteral("ABD"));
+                pressEnter();
+            } else {
+                setCell(0, QStringLiteral("ABD"));
+                page->SpeedButton15->click();
+            }
+        };
+        g_messages.clear();
+        write();
+        QCOMPARE(g_messages.size(), 1);
+        QVERIFY(g_messages[0].startsWith(QStringLiteral("取得した図面とは別の図面がアクティブなため")));
+        QCOMPARE(sh->stringOf(a), u"ABC");
+        QCOMPARE(other.entity(twin)->text, u"OTHER");
+        QVERIFY(other.history().steps().empty());
+        QCOMPARE(cell(0), QStringLiteral("ABD"));
+        QCOMPARE(state->searchList[0].text, u"ABC");
+
+        sh->host.activate(0);
+        g_messages.clear();
+        grid()->setCurrentIndex(model()->index(0, 0));
+        write();
+        QCOMPARE(sh->stringOf(a), u"ABD");
+        QCOMPARE(other.entity(twin)->text, u"OTHER");
+        if (!byEnter)
+            QCOMPARE(g_messages, QStringList{QStringLiteral("1 / 1 個の TEXT を更新しました．")});
+    }
+
     void ctrlZUndoesAnEditAndAWholePaste()
     {
         for (auto s : {u"1", u"2", u"3", u"4", u"5", u"6"})

@@ -7,6 +7,7 @@
 #include "attrgrid/attrwriteback.h"
 #include "attrgrid/gridtools.h"
 #include "cad/connection.h"
+#include "cad/drawingidentity.h"
 #include "cells/grideditkeys.h"
 #include "state/mainstate.h"
 #include "ui/anchors.h"
