@@ -386,8 +386,10 @@ void EditorMenu::N15Click()
     const tools::AdditionOptions options = dialog.options();
     if (options.addend == 0)
         return;
+    // A number out of range is named by its line in the editor.
+    const int firstLine = m_editor->document()->findBlock(selection.selectionStart()).blockNumber() + 1;
     changeSelection(selection, m_editor->selectedText(), [&](tools::Lines &lines, tools::MessagePacer &pacer) {
-        tools::addToLines(lines, options, pacer, m_state.runFlag);
+        tools::addToLines(lines, options, pacer, m_state.runFlag, firstLine);
     });
 }
 
