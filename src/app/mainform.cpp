@@ -273,12 +273,16 @@ void TTalvoMainForm::setDialogs(const Dialogs &dialogs)
 
 void TTalvoMainForm::SpeedButton9Click()
 {
+    if (m_state.busy.busy())
+        return;
     if (m_dialogs.att)
         m_dialogs.att->execFor(this, ComboBox1);
 }
 
 void TTalvoMainForm::SpeedButton7Click()
 {
+    if (m_state.busy.busy())
+        return;
     if (m_targetCad)
         execOnTop(m_targetCad, this);
 }

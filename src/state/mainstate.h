@@ -3,6 +3,7 @@
 #include "attrgrid/records.h"
 #include "cells/undocells.h"
 #include "search/talvo2.h"
+#include "state/busystate.h"
 #include "textedit/talvo.h"
 
 #include <string>
@@ -16,7 +17,6 @@ struct MainState {
     int sgUndoCnt2 = 0;           // the same for StringGrid2
     std::u16string undoText;      // editor snapshot for the editor's own undo
     bool undoFlag = false;        // a snapshot is held in undoText
-    bool runFlag = false;         // a long command runs; abort buttons clear it
     bool AcadRunFlag = false;     // set by write-back and align; nothing reads it
     int iLineLast = 0;            // editor lines that count as data
     bool ATTmode = false;         // the editor holds attribute strings
@@ -29,4 +29,7 @@ struct MainState {
     AttrGridData attr;                 // blkList, attList, StringGrid1's cells and FUndoCells
     std::vector<Talvo2> searchList;    // the search's records, one per row of StringGrid2
     cells::TUndoCells FUndoCells2;     // cell undo of StringGrid2
+    // The one running command and its abort flag; every page refuses its
+    // commands while another runs.
+    BusyState busy;
 };

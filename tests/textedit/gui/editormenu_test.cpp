@@ -220,7 +220,7 @@ void EditorMenuTest::wholeTextConversionAndUndo()
     QCOMPARE(lines(), (QStringList{QStringLiteral("ａｂ１"), QStringLiteral("ｆ（ｘ）＋（ｙ）")}));
     QVERIFY(!ed->canUndo());  // the control's history was emptied
     QVERIFY(tab->SpeedButton4->isEnabled());
-    QVERIFY(!state->runFlag && !tab->SpeedButton5->isEnabled());
+    QVERIFY(!state->busy.busy() && !tab->SpeedButton5->isEnabled());
     click(tab->SpeedButton4);
     QCOMPARE(lines(), (QStringList{QStringLiteral("ab1"), QStringLiteral("f(x)+(y)")}));
     QVERIFY(!tab->SpeedButton4->isEnabled());
@@ -308,7 +308,7 @@ void EditorMenuTest::abortMidConversion()
     expected[0] = expected[1] = QStringLiteral("ａ");
     QCOMPARE(lines(), expected);
     QCOMPARE(changes, oneReplacement);
-    QVERIFY(!state->runFlag && !tab->SpeedButton5->isEnabled());
+    QVERIFY(!state->busy.busy() && !tab->SpeedButton5->isEnabled());
     QVERIFY(!ed->isReadOnly());
 }
 
@@ -381,7 +381,7 @@ void EditorMenuTest::additionInThreeRadixes()
     selectWholeLines(0, 0);
     add(menu->N15, kasan->SpeedButton1, QStringLiteral("-5"));
     QCOMPARE(lines().at(0), QStringLiteral("-002"));
-    QVERIFY(!state->runFlag && !tab->SpeedButton5->isEnabled());
+    QVERIFY(!state->busy.busy() && !tab->SpeedButton5->isEnabled());
 }
 
 void EditorMenuTest::serialInsertAndAppend()
