@@ -14,6 +14,7 @@
 #include "ui/cellcolors.h"
 #include "ui/guard.h"
 #include "ui/messages.h"
+#include "ui/onelinefield.h"
 #include "ui/pagecontrols.h"
 #include "ui/qstr.h"
 #include "ui/statuspanels.h"
@@ -115,6 +116,7 @@ TextEditTab::TextEditTab(MainState &state, QStatusBar *status, QWidget *parent)
     // Typed text never becomes an item: the tag list dialog adds tags, and
     // every item is written to the tag list file at close.
     ComboBox1->setInsertPolicy(QComboBox::NoInsert);
+    keepOneLine(ComboBox1->lineEdit());  // a tag with a line break would split the tag list file
     ComboBox1->setMaxVisibleItems(16);
     // A chosen entry shows from its start: the tag before the colon counts.
     connect(ComboBox1, &QComboBox::activated, ComboBox1, [this] { ComboBox1->lineEdit()->setCursorPosition(0); });
