@@ -107,7 +107,6 @@ AttrWriteResult WriteCellNow(const cad::Object &doc, AttrGridData &data, int col
     if (!rec)
         return r;
     const std::u16string text = data.cells.cellText(col, row);
-    // Both refusals leave the drawing and the typing as they are.
     base::refuseControlChars(text, cellName(data, col, row));
     try {
         cad::RequireSameDrawing(doc, data.drawing);
@@ -119,7 +118,7 @@ AttrWriteResult WriteCellNow(const cad::Object &doc, AttrGridData &data, int col
         rec->text = std::move(back);
         ++r.written;
     } catch (const cad::OtherDrawingError &) {
-        throw;
+        throw;  // nothing was written: the user is told which drawing is wrong
     } catch (const std::exception &e) {
         ++r.skipped;
         r.failures.push_back({col, row, reasonOf(e)});

@@ -25,9 +25,9 @@ struct AttrWriteResult {
 // CAD undo step (the group is closed on every path). Unchanged cells are
 // not written, so a value changed in the drawing since the fetch stays. A
 // cell that fails keeps its text and stays changed; records of written
-// cells take the cell's text. Raises, writing nothing, when a changed cell
-// holds a control character. Both writes raise cad::OtherDrawingError,
-// changing nothing, when `doc` is not the drawing the records came from.
+// cells take the cell's text. Both writes raise cad::OtherDrawingError,
+// changing nothing, when `doc` is not the drawing the records came from,
+// and raise, writing nothing, when a changed cell holds a control character.
 AttrWriteResult WriteBackCells(const cad::Object &doc, AttrGridData &data);
 
 // Enter with "Enter = 更新": writes one changed cell at once (no undo group,

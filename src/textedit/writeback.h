@@ -33,9 +33,9 @@ using WriteBackMessageFn = std::function<void(WriteBackMessage)>;
 // line count; when the first pass did not complete, every record that still
 // names an entity is kept, paired with its line. Then the drawing is
 // regenerated. `runFlag` is polled after each item, once `pump` has run.
-// Raises, changing nothing, cad::OtherDrawingError when `doc` is not the
-// drawing `source` the records came from, and a refusal when a line to
-// write holds a control character.
+// Raises cad::OtherDrawingError, changing nothing, when `doc` is not the
+// drawing `source` the records came from, and raises before anything is
+// written when a line to write holds a control character.
 WriteBackResult WriteBack(const cad::Object &doc, const cad::DrawingIdentity &source, std::vector<Talvo> &list,
                           const Lines &lines, bool attMode, double dX, double dY, const PumpFn &pump, bool &runFlag,
                           const ProgressFn &progress = {}, const WriteBackMessageFn &message = {});

@@ -139,7 +139,7 @@ private slots:
         QVERIFY(page->SpeedButton11->isEnabled());
         QVERIFY(!page->SpeedButton12->isEnabled());
         QVERIFY(state->ATTmode);
-        QVERIFY(!state->runFlag);
+        QVERIFY(!state->busy.busy());
         QCOMPARE(state->sgUndoCnt, 0);
         QCOMPARE(page->ProgressBar1->value(), 0);
         // Widths fit the texts.
@@ -434,7 +434,7 @@ private slots:
         AttrFetch f = FetchAttributes(h->doc(), u"NAME", false, {});
         QCOMPARE(f.records.size(), std::size_t(1));
         bool runFlag = true;
-        WriteBack(h->doc(), f.drawing, f.records, {u"P-1 改"}, true, 0, 0, {}, runFlag);
+        WriteBack(h->doc(), {}, f.records, {u"P-1 改"}, true, 0, 0, {}, runFlag);
         QCOMPARE(h->attribute(ids[0], 0).text, u"P-1 改");
         QVERIFY(!at(1, 1).data(AttrGridModel::kChangedRole).toBool());  // no change of the user's
 
