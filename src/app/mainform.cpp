@@ -2,6 +2,7 @@
 
 #include "search/gui/resultgridview.h"
 
+#include "ui/captionfit.h"
 #include "ui/fonts.h"
 #include "ui/guard.h"
 #include "ui/messages.h"
@@ -150,6 +151,8 @@ void TTalvoMainForm::buildPages()
     // A hidden page learns its size only when shown again; the column
     // follows the grid then too.
     StringGrid2->installEventFilter(this);
+    for (QWidget *page : {TabSheet1, TabSheet2, TEST})
+        settleCaptionsWhenShown(page);
 }
 
 void TTalvoMainForm::FormCreate()

@@ -15,7 +15,8 @@ bool installQtTranslation()
 {
     auto *translator = new QTranslator(QCoreApplication::instance());
     const QLocale japanese(QLocale::Japanese, QLocale::Japan);
-    for (const QString &dir : {QCoreApplication::applicationDirPath(), QLibraryInfo::path(QLibraryInfo::TranslationsPath)}) {
+    for (const QString &dir :
+         {QCoreApplication::applicationDirPath(), QLibraryInfo::path(QLibraryInfo::TranslationsPath)}) {
         if (translator->load(japanese, QStringLiteral("qtbase"), QStringLiteral("_"), dir))
             return QCoreApplication::installTranslator(translator);
     }
