@@ -14,7 +14,7 @@
 #include "cad/connection.h"
 #include "cad/messagefilter.h"
 #include "ui/qstr.h"
-#include "cad/qt/targetcadform.h"
+#include "app/targetcadform.h"
 
 #include "textedit/gui/editormenu.h"
 #include "textedit/gui/talvoattform.h"

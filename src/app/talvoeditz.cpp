@@ -11,7 +11,7 @@
 #include "tools/gui/talvotikanform.h"
 #include "cad/connection.h"
 #include "cad/qt/qtwindowapi.h"
-#include "cad/qt/targetcadform.h"
+#include "app/targetcadform.h"
 #include "cad/windowapi.h"
 
 #ifdef _WIN32

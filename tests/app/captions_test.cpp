@@ -4,7 +4,7 @@
 
 #include "app/mainform.h"
 
-#include "cad/qt/targetcadform.h"
+#include "app/targetcadform.h"
 #include "textedit/gui/talvoattform.h"
 #include "tools/gui/talvokasanform.h"
 #include "tools/gui/talvorenbanform.h"
