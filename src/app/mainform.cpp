@@ -6,6 +6,7 @@
 #include "ui/fonts.h"
 #include "ui/guard.h"
 #include "ui/messages.h"
+#include "ui/onelinefield.h"
 #include "ui/ontop.h"
 #include "ui/pagecontrols.h"
 #include "ui/picklist.h"
@@ -151,6 +152,7 @@ void TTalvoMainForm::buildPages()
     // A hidden page learns its size only when shown again; the column
     // follows the grid then too.
     StringGrid2->installEventFilter(this);
+    keepOneLineIn(this);
     for (QWidget *page : {TabSheet1, TabSheet2, TEST})
         settleCaptionsWhenShown(page);
 }
@@ -276,12 +278,16 @@ void TTalvoMainForm::setDialogs(const Dialogs &dialogs)
 
 void TTalvoMainForm::SpeedButton9Click()
 {
+    if (m_state.busy.busy())
+        return;
     if (m_dialogs.att)
         m_dialogs.att->execFor(this, ComboBox1);
 }
 
 void TTalvoMainForm::SpeedButton7Click()
 {
+    if (m_state.busy.busy())
+        return;
     if (m_targetCad)
         execOnTop(m_targetCad, this);
 }
