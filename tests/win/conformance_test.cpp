@@ -115,10 +115,17 @@ TEST_F(CadLinkConformance, GetSubEntityFillsItsReferenceArguments)
     std::u16string h = target().addText(u"picked", {5, 6, 0}, u"0");
     target().queueSubEntity(h);
     Object utility = doc.get(u"Utility").toObject();
-    Argument args[5] = {{Variant(), true}, {Variant(), true}, {Variant()}, {Variant()}, {Variant(u"文字を選択")}};
+    Argument args[5] = {Argument::objectOut(), {Variant(), true}, {Variant()}, {Variant()}, {Variant(u"文字を選択")}};
     utility.callRef(u"GetSubEntity", args);
     EXPECT_EQ(args[0].value.toObject().get(u"TextString"), Variant(u"picked"));
     EXPECT_TRUE(args[1].value.isArray());
+    if (target().recordsArgumentTypes()) {
+        // The object output in a variant slot is what a type library
+        // refuses: the system's type check fails the call.
+        target().queueSubEntity(h);
+        Argument variantSlot[5] = {{Variant(), true}, {Variant(), true}, {Variant()}, {Variant()}, {Variant(u"x")}};
+        EXPECT_THROW(utility.callRef(u"GetSubEntity", variantSlot), cad::Error);
+    }
 }
 
 TEST_F(CadLinkConformance, UndoMarkMakesOneStep)

@@ -472,7 +472,7 @@ public:
         return guarded([&] {
             std::vector<Argument> args{Argument{Variant(), true}, Argument{Variant(), true}, Argument{Variant(), true},
                                        Argument{Variant(), true}, arg(prompt)};
-            invoke(u"GetSubEntity", InvokeKind::Call, args);
+            target().dispatch()->invoke(u"GetSubEntity", InvokeKind::Call, args);  // fills args
             store(args[0].value, object);
             toTyped(args[1].value, point);
             toTyped(args[2].value, matrix);
