@@ -173,7 +173,7 @@ int run(int argc, char **argv)
     FetchCost typed, plain, naive;
     const char *phase = "type info and naive client";
     try {
-        std::tie(typed, naive) = fetchCost(L"host", true, count, passes);
+        std::tie(typed, naive) = fetchCost(L"typed", true, count, passes);
         phase = "no type info";
         plain = fetchCost(L"host plain", false, count, 1).first;
     } catch (const cad::Error &e) {
