@@ -430,6 +430,10 @@ public:
     {
         return callFor(u"Open", {arg(name), arg(readOnly), arg(password)}, out);
     }
+    HRESULT STDMETHODCALLTYPE Add(VARIANT templateName, IDispatch **out) override
+    {
+        return callFor(u"Add", {arg(templateName)}, out);
+    }
 };
 
 class Document final : public Served<ICadDocument> {
@@ -459,6 +463,8 @@ public:
     {
         return callFor(u"GetVariable", {arg(name)}, out);
     }
+    HRESULT STDMETHODCALLTYPE get_Active(VARIANT_BOOL *out) override { return get(u"Active", out); }
+    HRESULT STDMETHODCALLTYPE Activate() override { return call(u"Activate"); }
 };
 
 class Utility final : public Served<ICadUtility> {

@@ -261,6 +261,7 @@ void TextEditTab::SpeedButton1Click()
         return;
     const int excluded = f.excluded();
     m_state.textList = std::move(f.records);
+    m_state.textListDrawing = std::move(f.drawing);
     m_state.textListATTmode = false;
     if (excluded > 0)
         ShowMessage(QStringLiteral("ロック画層のTEXT ") + decimal(excluded) + QStringLiteral(" 個を除外しました."),
@@ -299,6 +300,7 @@ void TextEditTab::SpeedButton8Click()
     if (f.blocks <= 0)
         return;
     m_state.textList = std::move(f.records);
+    m_state.textListDrawing = std::move(f.drawing);
     m_state.textListATTmode = true;
     m_state.undoFlag = false;
     SpeedButton4->setEnabled(false);
@@ -324,8 +326,8 @@ void TextEditTab::SpeedButton2Click()
     // The records decide the mode: a fetch that filled nothing left them
     // as they were, whatever ATTmode it set.
     WriteBack(
-        doc, m_state.textList, editorLines(editor), m_state.textListATTmode, dX(), dY(), PumpMessages, m_state.runFlag,
-        [this](int c, int t) { showProgress(c, t); },
+        doc, m_state.textListDrawing, m_state.textList, editorLines(editor), m_state.textListATTmode, dX(), dY(),
+        PumpMessages, m_state.runFlag, [this](int c, int t) { showProgress(c, t); },
         [this](WriteBackMessage m) {
             ShowMessage(m == WriteBackMessage::ZeroStep ? QStringLiteral("dX, dY が 0 のため、追加を中止しました．")
                                                         : QStringLiteral("エラーのため、更新を中止しました．"),
@@ -348,7 +350,8 @@ void TextEditTab::SpeedButton6Click()
     AlignResult r;
     {
         BusyScope busy(this, &TextEditTab::setBusy);
-        r = Align(doc, m_state.textList, editorLines(editor), dX(), dY(), [this](int c, int t) { showProgress(c, t); });
+        r = Align(doc, m_state.textListDrawing, m_state.textList, editorLines(editor), dX(), dY(),
+                  [this](int c, int t) { showProgress(c, t); });
     }
     Label2->hide();
     SpeedButton3->show();
