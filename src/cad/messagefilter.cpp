@@ -161,8 +161,8 @@ std::int32_t TMessageFilter::RetryRejectedCall(std::uint32_t tickCount, std::uin
 
 std::uint32_t TMessageFilter::MessagePending(std::uint32_t, std::uint32_t)
 {
-    // Paint and timer messages run, so the window stays drawn through a
-    // long wait; keyboard and mouse input waits for the call to end.
+    // COM dispatches the pending message, so the window stays drawn and
+    // answers through a long wait.
     return PENDINGMSG_WAITDEFPROCESS;
 }
 

@@ -6,8 +6,8 @@ namespace cad {
 
 // The process's COM message filter: retries calls a busy CAD rejects with
 // SERVERCALL_RETRYLATER every second for up to a minute, then cancels
-// them, cancels other rejections at once, and lets the window repaint
-// while a call waits (input stays queued). On Windows RegisterFilter
+// them, cancels other rejections at once, and has COM dispatch our pending
+// messages while a call waits. On Windows RegisterFilter
 // installs it with CoRegisterMessageFilter; elsewhere it only takes the
 // process-wide slot, which the built-in drawing host consults.
 class TMessageFilter {

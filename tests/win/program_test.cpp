@@ -272,6 +272,31 @@ TEST_F(ProgramWindow, ServerKilledDuringWriteBackShowsTheErrorAndKeepsTheEditor)
     EXPECT_TRUE(tab->SpeedButton1->isEnabled());
 }
 
+// A CAD that rejects every call (its message filter answers
+// SERVERCALL_REJECTED): the write-back fails at once with the error box,
+// as for any CAD error, and the editor keeps the edit.
+TEST_F(ProgramWindow, RejectingCadFailsTheWriteBackWithTheErrorBox)
+{
+    auto handles = addTexts(qlines({u"A-1", u"A-2"}));
+    pick(handles);
+    ASSERT_EQ(tab->editor->lineCount(), 2);
+    const QStringList edited = qlines({u"B-1", u"B-2"});
+    tab->editor->setLines(edited);
+
+    control.call(u"TalvoBusy", {Variant(1), Variant(-1)});
+    tab->SpeedButton2->click();  // returns once the error box is closed
+    const int rejected = control.call(u"TalvoRejections").toInt();
+    control.call(u"TalvoBusy", {Variant(0), Variant(0)});
+
+    EXPECT_GE(rejected, 1);
+    ASSERT_EQ(boxes.size(), 1) << boxes.join(u'\n').toStdString();
+    EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("TalvoEditZ: "))) << boxes[0].toStdString();
+    EXPECT_EQ(tab->editor->lines(), edited);
+    EXPECT_EQ(textOf(handles[0]), QStringLiteral("A-1"));
+    EXPECT_FALSE(tab->isBusy());
+    EXPECT_TRUE(tab->SpeedButton1->isEnabled());
+}
+
 TEST_F(ProgramWindow, SearchFindsTheDrawingsTextsAndUpdateWritesTheChangedOnes)
 {
     auto handles = addTexts(qlines({u"部品-A1", u"図番 X-7", u"部品-B2"}));
