@@ -5,6 +5,7 @@
 #include "ui/fonts.h"
 #include "ui/guard.h"
 #include "ui/messages.h"
+#include "ui/onelinefield.h"
 #include "ui/ontop.h"
 #include "ui/pagecontrols.h"
 #include "ui/picklist.h"
@@ -150,6 +151,7 @@ void TTalvoMainForm::buildPages()
     // A hidden page learns its size only when shown again; the column
     // follows the grid then too.
     StringGrid2->installEventFilter(this);
+    keepOneLineIn(this);
 }
 
 void TTalvoMainForm::FormCreate()
@@ -273,12 +275,16 @@ void TTalvoMainForm::setDialogs(const Dialogs &dialogs)
 
 void TTalvoMainForm::SpeedButton9Click()
 {
+    if (m_state.busy.busy())
+        return;
     if (m_dialogs.att)
         m_dialogs.att->execFor(this, ComboBox1);
 }
 
 void TTalvoMainForm::SpeedButton7Click()
 {
+    if (m_state.busy.busy())
+        return;
     if (m_targetCad)
         execOnTop(m_targetCad, this);
 }
