@@ -2,9 +2,9 @@
 // scripts/windows-test.sh): the median of many property gets with cached
 // DISPIDs and with GetIDsOfNames before every Invoke; then a 1,000-TEXT
 // fetch read the way the text tab reads it, against the drawing host in
-// the test server with type info, without it, and by a naive client that
-// resolves every name before every call: IDispatch round trips per TEXT
-// and the fetch time.
+// the test server built from the type library, in the lenient one without
+// type info, and by a naive client that resolves every name before every
+// call: IDispatch round trips per TEXT and the fetch time.
 #include "comserver.h"
 
 #include "cad/com/comdispatch.h"
