@@ -1,5 +1,6 @@
 #include "search/resultrows.h"
 
+#include "base/controlchars.h"
 #include "cad/connection.h"
 
 #include <exception>
@@ -11,6 +12,12 @@ namespace {
 std::u16string number(long long n)
 {
     return cad::fromUtf8(std::to_string(n));
+}
+
+// Rows as the page shows them: "1 / 250" counts from 1.
+std::u16string rowName(int row)
+{
+    return number(row + 1) + u" 行目";
 }
 
 // HandleToObject takes its handle by reference.
@@ -108,6 +115,7 @@ RowWrite WriteRowOnEnter(const cad::DrawingIdentity &source, std::vector<Talvo2>
         grid.setCellText(0, row, rec->text);
         return RowWrite::Locked;
     }
+    base::refuseControlChars(cellText, rowName(row));
     try {
         cad::Object e = entityOf(doc, rec->sHnd);
         e.put(u"TextString", cad::Variant(cellText));
@@ -126,6 +134,11 @@ UpdateCount WriteChangedRows(const cad::Object &doc, const cad::DrawingIdentity 
                              const cells::CellMatrix &grid)
 {
     cad::RequireSameDrawing(doc, source);
+    // Nothing of the update is written when one row would send a control character.
+    for (int r = 0; r < grid.rowCount(); ++r)
+        if (IsChangedRow(list, grid, r) && !RecordOfRow(list, grid, r)->locked)
+            base::refuseControlChars(grid.cell(0, r).text, rowName(r));
+
     UpdateCount c;
     cad::UndoMark group(doc);
     for (int r = 0; r < grid.rowCount(); ++r) {

@@ -55,7 +55,8 @@ enum class RowWrite {
 // then InsertionPoint and TextString read back into the record. No undo
 // group and no activation of the CAD window. Raises
 // cad::OtherDrawingError, changing nothing, when the active drawing is not
-// `source`, the one searched.
+// `source`, the one searched, and raises, writing nothing, when the row
+// holds a control character.
 RowWrite WriteRowOnEnter(const cad::DrawingIdentity &source, std::vector<Talvo2> &list, cells::CellMatrix &grid,
                          int row);
 
@@ -67,8 +68,9 @@ struct UpdateCount {
 
 // Writes every changed row in row order as one CAD undo step; a failing
 // row is skipped and stays changed. Raises when StartUndoMark or
-// EndUndoMark fails, and cad::OtherDrawingError, before anything is
-// written, when `doc` is not `source`, the drawing searched.
+// EndUndoMark fails, and before anything is written when `doc` is not
+// `source`, the drawing searched (cad::OtherDrawingError), or when a row to
+// write holds a control character.
 UpdateCount WriteChangedRows(const cad::Object &doc, const cad::DrawingIdentity &source, std::vector<Talvo2> &list,
                              const cells::CellMatrix &grid);
 

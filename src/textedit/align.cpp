@@ -151,6 +151,7 @@ AlignResult Align(const cad::Object &doc, const cad::DrawingIdentity &source, st
                   const Lines &lines, double dX, double dY, const ProgressFn &progress)
 {
     cad::RequireSameDrawing(doc, source);
+    refuseControlCharLines(lines, false, list.size());
     AlignResult r;
     try {
         // Closed on every path, also when the command stops on an error.

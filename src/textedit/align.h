@@ -20,6 +20,7 @@ struct AlignResult {
 // the used line count lose their texts and stay as placeholders; the
 // records are never cut. Align does not let messages run. Raises
 // cad::OtherDrawingError, changing nothing, when `doc` is not the drawing
-// `source` the records came from.
+// `source` the records came from, and raises before anything is written
+// when a line to write holds a control character.
 AlignResult Align(const cad::Object &doc, const cad::DrawingIdentity &source, std::vector<Talvo> &list,
                   const Lines &lines, double dX, double dY, const ProgressFn &progress = {});

@@ -180,6 +180,7 @@ WriteBackResult WriteBack(const cad::Object &doc, const cad::DrawingIdentity &so
                           const ProgressFn &progress, const WriteBackMessageFn &message)
 {
     cad::RequireSameDrawing(doc, source);
+    refuseControlCharLines(lines, attMode, list.size());
     WriteBackResult r;
     bool firstDone = list.empty();
     auto fail = [&](const std::exception &e) {

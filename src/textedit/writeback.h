@@ -34,7 +34,8 @@ using WriteBackMessageFn = std::function<void(WriteBackMessage)>;
 // names an entity is kept, paired with its line. Then the drawing is
 // regenerated. `runFlag` is polled after each item, once `pump` has run.
 // Raises cad::OtherDrawingError, changing nothing, when `doc` is not the
-// drawing `source` the records came from.
+// drawing `source` the records came from, and raises before anything is
+// written when a line to write holds a control character.
 WriteBackResult WriteBack(const cad::Object &doc, const cad::DrawingIdentity &source, std::vector<Talvo> &list,
                           const Lines &lines, bool attMode, double dX, double dY, const PumpFn &pump, bool &runFlag,
                           const ProgressFn &progress = {}, const WriteBackMessageFn &message = {});

@@ -410,6 +410,62 @@ private slots:
         tabs.reset();  // the page goes with its editor open
         page = nullptr;
     }
+
+    void updateWritesWhatTheOpenEditorHolds()
+    {
+        const auto abc = sh->text(u"ABC"), xyz = sh->text(u"XYZ");
+        searchFor(QString());
+        setCell(rowOf("XYZ"), QStringLiteral("XYZ2"));
+        QVERIFY(page->SpeedButton15->isEnabled());
+        typeInto(rowOf("ABC"), QStringLiteral("ABD"));  // not committed yet
+        page->SpeedButton15->click();
+        QCOMPARE(sh->stringOf(abc), u"ABD");
+        QCOMPARE(sh->stringOf(xyz), u"XYZ2");
+        QCOMPARE(g_messages, QStringList{QStringLiteral("2 / 2 個の TEXT を更新しました．")});
+        QVERIFY(!grid()->openEditor());
+    }
+
+    void rowsHoldingAControlCharacterAreNeverWritten()
+    {
+        const auto abc = sh->text(u"ABC"), xyz = sh->text(u"XYZ");
+        searchFor(QString());
+        setCell(0, QStringLiteral("AB2"));
+        // As a paste of an Excel cell with a line break leaves it.
+        QGuiApplication::clipboard()->setText(QStringLiteral("\"X\nY\"\r\n"));
+        select(1);
+        grid()->setFocus();
+        QTest::keyClick(grid(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(cell(1), QStringLiteral("X\nY"));
+        page->SpeedButton15->click();
+        QCOMPARE(g_messages,
+                 QStringList{QStringLiteral("2 行目に制御文字 (LF) が含まれているため、書き込みを中止しました．")});
+        QCOMPARE(sh->stringOf(abc), u"ABC");  // nothing of the update
+        QCOMPARE(sh->stringOf(xyz), u"XYZ");
+        QCOMPARE(sh->host.callCount(u"StartUndoMark"), 0);
+
+        // Enter with "Enter=更新" refuses it as well, and the row keeps the text.
+        page->CheckBox5->setChecked(true);
+        select(1);
+        pressEnter();
+        QCOMPARE(g_messages.size(), 2);
+        QCOMPARE(sh->stringOf(xyz), u"XYZ");
+        QCOMPARE(cell(1), QStringLiteral("X\nY"));
+    }
+
+    void ctrlVInAnOpenEditorPastesIntoItsText()
+    {
+        sh->text(u"ABC");
+        searchFor(QString());
+        select(0);
+        QTest::keyClick(grid(), Qt::Key_F2);
+        auto *line = qobject_cast<QLineEdit *>(grid()->openEditor());
+        QVERIFY(line);
+        line->end(false);
+        QGuiApplication::clipboard()->setText(QStringLiteral("-9"));
+        QTest::keyClick(line, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(line->text(), QStringLiteral("ABC-9"));
+        QVERIFY(grid()->openEditor());
+    }
 };
 
 QTEST_MAIN(SearchPageTest)

@@ -320,8 +320,8 @@ bool SearchPage::StringGrid2KeyDown(QKeyEvent *event, QWidget *editor)
         }
     }
     const bool handles = k == cells::EditKey::Delete ? !sel.single() : ctrl;
-    if (!handles)
-        return false;
+    if (!handles || (k == cells::EditKey::V && editor))
+        return false;  // an open editor pastes into its own text
     if (editor)
         StringGrid2->commitAndClose(editor);
     return cells::GridEditKeys(m_cells, m_state.FUndoCells2, m_state.sgUndoCnt2, sel, k, ctrl, systemClipboard());
@@ -348,6 +348,9 @@ void SearchPage::enterNavigate()
 
 void SearchPage::SpeedButton15Click()
 {
+    // What is being typed is part of the rows to write.
+    if (QWidget *editor = StringGrid2->openEditor())
+        StringGrid2->commitAndClose(editor);
     auto repaint = qScopeGuard([this] { m_model->recordsChanged(0, m_model->rowCount() - 1); });
     const UpdateRun run = RunUpdate(m_state.searchListDrawing, m_state.searchList, m_cells);
     if (run.wrote)

@@ -258,6 +258,49 @@ private slots:
         QCOMPARE(hb->d.history().steps().size(), std::size_t(1));
     }
 
+    void aTypedTabIsNeverWrittenIntoTheDrawing()
+    {
+        auto a = hb->text(u"a", 0, 10), b = hb->text(u"b", 0, 0);
+        pickTexts({a, b});
+        QTest::keyClick(tab->editor, Qt::Key_End);
+        QTest::keyClick(tab->editor, Qt::Key_X);
+        QTest::keyClick(tab->editor, Qt::Key_Down);
+        QTest::keyClick(tab->editor, Qt::Key_Tab);
+        QCOMPARE(lines(), (QStringList{"ax", "b\t"}));
+        ctrlEnter();
+        QCOMPARE(g_messages,
+                 QStringList{QStringLiteral("2 行目に制御文字 (TAB) が含まれているため、書き込みを中止しました．")});
+        QCOMPARE(hb->entity(a).text, u"a");  // nothing of the command is written
+        QCOMPARE(hb->entity(b).text, u"b");
+        QVERIFY(hb->d.history().steps().empty());
+        QVERIFY(!state->runFlag);
+        QVERIFY(!tab->SpeedButton5->isEnabled());
+
+        tab->Edit1->setText("0");
+        tab->Edit2->setText("-10");
+        tab->SpeedButton6->click();  // align writes lines too
+        QCOMPARE(g_messages.size(), 2);
+        QVERIFY(hb->d.history().steps().empty());
+
+        // A tab alone on a text line is a blank line: its text is erased, nothing is sent.
+        tab->editor->setLines({"ax", "\t"});
+        ctrlEnter();
+        QCOMPARE(g_messages.size(), 2);
+        QCOMPARE(hb->entity(a).text, u"ax");
+        QCOMPARE(hb->texts(), std::vector<std::u16string>{u"ax"});
+
+        // An attribute receives even a blank line: a tab there is refused.
+        const auto ids = senbanBlocks({u"1", u"2"});
+        pickAttributes(ids);
+        tab->editor->setLines({"\t", "2b"});
+        ctrlEnter();
+        QCOMPARE(g_messages.size(), 3);
+        QCOMPARE(g_messages.last(),
+                 QStringLiteral("1 行目に制御文字 (TAB) が含まれているため、書き込みを中止しました．"));
+        QCOMPARE(attributeOf(ids[0]), u"1");
+        QCOMPARE(attributeOf(ids[1]), u"2");
+    }
+
     void whileWritingOnlyAbortActs()
     {
         pickTexts({hb->text(u"a", 0, 0)});
