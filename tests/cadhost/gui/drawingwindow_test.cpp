@@ -478,8 +478,14 @@ void DrawingWindowTest::drawingTabsFollowTheActiveDrawing()
     QVERIFY(!switchable);
     QVERIFY(tabs->tabBar()->isEnabled());
 
-    // A closed drawing's tab goes.
-    m_host->closeDrawing(1);
+    // A tab's close button closes its drawing; the last one stays open.
+    auto *close = tabs->tabBar()->tabButton(1, QTabBar::RightSide);
+    QVERIFY(close);
+    QTest::mouseClick(close, Qt::LeftButton);
     QCOMPARE(tabs->count(), 1);
+    QCOMPARE(m_host->documentCount(), 1);
+    QVERIFY_THROWS_EXCEPTION(cad::Error, added.get(u"Name"));  // its objects are dead
     QCOMPARE(view(), first);
+    QVERIFY(!m_window->closeDrawing(0));
+    QCOMPARE(m_host->documentCount(), 1);
 }
