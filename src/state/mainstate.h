@@ -3,6 +3,7 @@
 #include "attrgrid/records.h"
 #include "cells/undocells.h"
 #include "search/talvo2.h"
+#include "state/busystate.h"
 #include "textedit/talvo.h"
 
 #include "cad/drawingidentity.h"
@@ -21,7 +22,6 @@ struct MainState {
     int sgUndoCnt2 = 0;        // the same for StringGrid2
     std::u16string undoText;   // editor snapshot for the editor's own undo
     bool undoFlag = false;     // a snapshot is held in undoText
-    bool runFlag = false;      // a long command runs; abort buttons clear it
     bool AcadRunFlag = false;  // set by write-back and align; nothing reads it
     int iLineLast = 0;         // editor lines that count as data
     bool ATTmode = false;      // the editor holds attribute strings
@@ -35,4 +35,7 @@ struct MainState {
     std::vector<Talvo2> searchList;          // the search's records, one per row of StringGrid2
     cad::DrawingIdentity searchListDrawing;  // the drawing searched; writes refuse another
     cells::TUndoCells FUndoCells2;           // cell undo of StringGrid2
+    // The one running command and its abort flag; every page refuses its
+    // commands while another runs.
+    BusyState busy;
 };

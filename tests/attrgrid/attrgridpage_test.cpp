@@ -139,7 +139,7 @@ private slots:
         QVERIFY(page->SpeedButton11->isEnabled());
         QVERIFY(!page->SpeedButton12->isEnabled());
         QVERIFY(state->ATTmode);
-        QVERIFY(!state->runFlag);
+        QVERIFY(!state->busy.busy());
         QCOMPARE(state->sgUndoCnt, 0);
         QCOMPARE(page->ProgressBar1->value(), 0);
         // Widths fit the texts.

@@ -86,7 +86,7 @@ AttrGridPage::AttrGridPage(MainState &state, QStatusBar *status, QMenu *gridMenu
     SpeedButton10 = makeButton(this, QStringLiteral("SpeedButton10"), QStringLiteral("取得"), 3, 31, 48, 34);
     SpeedButton12 = makeButton(this, QStringLiteral("SpeedButton12"), QStringLiteral("中止"), 51, 31, 50, 34, false);
     SpeedButton11 = makeButton(this, QStringLiteral("SpeedButton11"), QStringLiteral("更新"), 103, 31, 50, 34, false);
-    SpeedButton13 = makeButton(this, QStringLiteral("SpeedButton13"), QStringLiteral("UNDO"), 159, 43, 58, 22);
+    SpeedButton13 = makeButton(this, QStringLiteral("SpeedButton13"), QStringLiteral("UNDO"), 159, 37, 58, 22);
     Label5 = makeLabel(this, QStringLiteral("Label5"), QString(), 223, 51);
     CheckBox2 = makeCheckBox(this, QStringLiteral("CheckBox2"), QStringLiteral("Enter=[ ↓ ]"), 3, 66, 82, 17, true);
     CheckBox7 = makeCheckBox(this, QStringLiteral("CheckBox7"), QStringLiteral("Enter = 更新"), 91, 66, 90, 17, true);
@@ -110,7 +110,7 @@ AttrGridPage::AttrGridPage(MainState &state, QStatusBar *status, QMenu *gridMenu
     StringGrid1->setGeometry(0, 89, 316, 175);
     StringGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
     guardedConnect(StringGrid1, &QWidget::customContextMenuRequested, this, [this, gridMenu](const QPoint &pos) {
-        if (gridMenu && !gridMenu->isEmpty() && !m_fetching)
+        if (gridMenu && !gridMenu->isEmpty() && !m_state.busy.busy())
             gridMenu->popup(StringGrid1->viewport()->mapToGlobal(pos));
     });
     anchorToParent(StringGrid1, Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge);
@@ -125,10 +125,24 @@ AttrGridPage::AttrGridPage(MainState &state, QStatusBar *status, QMenu *gridMenu
 
     buildMenu(gridMenu);
     wire();
+    m_editTriggers = StringGrid1->editTriggers();
+    m_busyListener = m_state.busy.addListener([this] { showBusy(); });
 }
 
 // The main window frees the undo list (its state dies before its pages).
-AttrGridPage::~AttrGridPage() = default;
+AttrGridPage::~AttrGridPage()
+{
+    m_state.busy.removeListener(m_busyListener);
+}
+
+// While any command runs the page's commands are off and no cell opens for
+// typing; its own fetch also disables the grid.
+void AttrGridPage::showBusy()
+{
+    const bool busy = m_state.busy.busy();
+    m_look.show(busy, {ComboBox2, SpeedButton10, SpeedButton11, SpeedButton13});
+    StringGrid1->setEditTriggers(busy ? QAbstractItemView::NoEditTriggers : m_editTriggers);
+}
 
 void AttrGridPage::buildMenu(QMenu *menu)
 {
@@ -176,8 +190,8 @@ void AttrGridPage::wire()
     StringGrid1->currentClicked = [this] { run([this] { StringGrid1Click(); }); };
 
     StringGrid1->keyDown = [this](QKeyEvent *e) {
-        if (m_fetching)
-            return true;  // no editing while the records are being refilled
+        if (m_state.busy.busy())
+            return true;  // no editing while a command runs (this one refills the records)
         bool consumed = false;
         run([&] { consumed = StringGrid1KeyDown(e->key(), e->modifiers()); });
         return consumed;
@@ -207,7 +221,7 @@ void AttrGridPage::wire()
 
 void AttrGridPage::run(const std::function<void()> &handler, bool duringFetch)
 {
-    if (m_fetching && !duringFetch)
+    if (m_state.busy.busy() && !duringFetch)
         return;
     guarded(handler);
 }
@@ -229,27 +243,32 @@ QString AttrGridPage::tagSetPath() const
 
 void AttrGridPage::SpeedButton10Click()
 {
+    BusyState::Command command(m_state.busy, CommandOwner::AttrGrid);
+    if (!command)
+        return;
+    bool replaced = false;
     StringGrid1->closeEditor();
     emit fetchStarted();
     m_state.ATTmode = true;
-    m_state.runFlag = true;
     SpeedButton12->setEnabled(true);
     setPanel(0, QString());
     setPanel(1, QString());
     m_fetching = true;
     StringGrid1->setEnabled(false);
 
-    auto ending = qScopeGuard([this] {
+    auto ending = qScopeGuard([this, &command, &replaced] {
         m_model->endRefill();
         StringGrid1->setUpdatesEnabled(true);
         try {
             cad::RestoreMainWindow();
         } catch (const std::exception &) {}
         ProgressBar1->setValue(0);
-        m_state.runFlag = false;
         SpeedButton12->setEnabled(false);
         m_fetching = false;
         StringGrid1->setEnabled(true);
+        command.end();  // the page's controls are back before the result sets them
+        if (replaced)
+            SpeedButton11->setEnabled(true);
     });
 
     // The fetch ends silently on every failure.
@@ -282,11 +301,11 @@ void AttrGridPage::SpeedButton10Click()
                 StringGrid1->setUpdatesEnabled(true);
             }
         };
-        const FetchOutcome r = FetchBlocks(doc, set, m_data, m_state.sgUndoCnt, m_state.runFlag, hooks);
+        const FetchOutcome r = FetchBlocks(doc, set, m_data, m_state.sgUndoCnt, command.runFlag(), hooks);
         m_model->endRefill();
         if (r.replaced) {
             FitColWidths(10);
-            SpeedButton11->setEnabled(true);
+            replaced = true;
         }
     } catch (const std::exception &) {}
 }
@@ -310,7 +329,7 @@ void AttrGridPage::SpeedButton11Click()
 
 void AttrGridPage::SpeedButton12Click()
 {
-    m_state.runFlag = false;
+    m_state.busy.abort(CommandOwner::AttrGrid);
     PumpMessages();
 }
 

@@ -2,6 +2,7 @@
 
 #include "attrgrid/gui/attrgridmodel.h"
 #include "ui/cellcolors.h"
+#include "ui/onelinefield.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -42,6 +43,7 @@ QWidget *AttrGridDelegate::createEditor(QWidget *parent, const QStyleOptionViewI
     if (editStarted)
         editStarted(index);
     QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+    keepOneLine(qobject_cast<QLineEdit *>(editor));
     m_editor = editor;
     return editor;
 }

@@ -251,7 +251,7 @@ private slots:
         QCOMPARE(hb->entity(b).text, u"b日本");
         QCOMPARE(hb->entity(a).text, u"a");
         QCOMPARE(tab->editor->lineCount(), 2);  // no line break typed
-        QVERIFY(!state->runFlag);
+        QVERIFY(!state->busy.busy());
         QVERIFY(!tab->SpeedButton5->isEnabled());
         QVERIFY(tab->Label2->isHidden());
         QVERIFY(!tab->SpeedButton3->isHidden());
@@ -273,7 +273,7 @@ private slots:
         QCOMPARE(hb->entity(a).text, u"a");  // nothing of the command is written
         QCOMPARE(hb->entity(b).text, u"b");
         QVERIFY(hb->d.history().steps().empty());
-        QVERIFY(!state->runFlag);
+        QVERIFY(!state->busy.busy());
         QVERIFY(!tab->SpeedButton5->isEnabled());
 
         tab->Edit1->setText("0");
@@ -321,7 +321,7 @@ private slots:
         QVERIFY(hb->texts().size() < 5);
         QVERIFY(!tab->editor->isReadOnly());
         QVERIFY(tab->SpeedButton1->isEnabled());
-        QVERIFY(!state->runFlag);
+        QVERIFY(!state->busy.busy());
     }
 
     void enterInTheStepFieldsAligns()
@@ -339,7 +339,7 @@ private slots:
         QCOMPARE(hb->entity(b).insertionPoint, (cad::Point{10, 5, 0}));
         QCOMPARE(hb->entity(c).insertionPoint, (cad::Point{20, 5, 0}));
         QCOMPARE(QApplication::focusWidget(), tab->Edit2);
-        QVERIFY(!state->runFlag);
+        QVERIFY(!state->busy.busy());
         QVERIFY(hb->d.undo());
         QCOMPARE(hb->entity(c).insertionPoint, (cad::Point{30, 5, 0}));
     }
@@ -420,7 +420,7 @@ private slots:
         QVERIFY(hb->d.history().steps().empty());
         QVERIFY(other.history().steps().empty());
         QCOMPARE(state->textList.size(), std::size_t(3));
-        QVERIFY(!state->runFlag);
+        QVERIFY(!state->busy.busy());
         QVERIFY(!tab->isBusy());
 
         hb->host.activate(0);
@@ -550,7 +550,7 @@ private slots:
         QCOMPARE(attributeOf(blocks[1]), u"2");
         QVERIFY(hb->texts().empty());
         QCOMPARE(int(state->textList.size()), 2);
-        QVERIFY(!state->runFlag);
+        QVERIFY(!state->busy.busy());
         QVERIFY(!tab->SpeedButton5->isEnabled());
         // The line without a record shows the colour of attribute records.
         QTextCursor c(tab->editor->document()->findBlockByNumber(2));
@@ -677,7 +677,7 @@ private slots:
         std::size_t records = 0;
         g_atMessage = [&] {
             groupOpen = hb->d.history().groupOpen();
-            running = state->runFlag;
+            running = state->busy.busy();
             records = state->textList.size();
         };
         g_messages.clear();
@@ -687,7 +687,7 @@ private slots:
         QVERIFY(running);
         QCOMPARE(records, std::size_t(1));
         QCOMPARE(state->textList.size(), std::size_t(2));
-        QVERIFY(!state->runFlag);
+        QVERIFY(!state->busy.busy());
     }
 
     void errorsEndTheRunAndDisableAbort()
@@ -704,7 +704,7 @@ private slots:
         g_messages.clear();
         ctrlEnter();
         QCOMPARE(g_messages, QStringList{QStringLiteral("エラーのため、更新を中止しました．")});
-        QVERIFY(!state->runFlag);
+        QVERIFY(!state->busy.busy());
         QVERIFY(!tab->SpeedButton5->isEnabled());
         QVERIFY(groupOpen);  // shown before Closing
         QCOMPARE(records, std::size_t(2));
@@ -718,7 +718,7 @@ private slots:
         tab->editor->setLines({"a", "b", "c", "d"});
         tab->SpeedButton6->click();
         QCOMPARE(g_messages, QStringList{QStringLiteral("エラーのため、更新処理を中止しました．")});
-        QVERIFY(!state->runFlag);
+        QVERIFY(!state->busy.busy());
         QVERIFY(!tab->SpeedButton5->isEnabled());
         hb->host.faults().clear();
 
@@ -727,7 +727,7 @@ private slots:
         g_messages.clear();
         ctrlEnter();
         QCOMPARE(g_messages.size(), 1);
-        QVERIFY(!state->runFlag);
+        QVERIFY(!state->busy.busy());
         QVERIFY(!tab->SpeedButton5->isEnabled());
         QVERIFY(tab->SpeedButton1->isEnabled());
     }
