@@ -136,12 +136,13 @@ SearchFetch FetchMatchingTexts(const cad::Object &doc, const std::u16string &pat
             r.records.push_back(std::move(t));
         }
     }
+    r.drawing = cad::IdentifyDrawing(doc);
     r.completed = true;
     return r;
 }
 
-SearchEnd RunSearch(const std::u16string &fieldText, bool headMatch, std::vector<Talvo2> &list, bool &runFlag,
-                    const SearchUi &ui)
+SearchEnd RunSearch(const std::u16string &fieldText, bool headMatch, std::vector<Talvo2> &list,
+                    cad::DrawingIdentity &listDrawing, bool &runFlag, const SearchUi &ui)
 {
     struct MainWindowBack {
         ~MainWindowBack() { mainWindowToFront(); }
@@ -176,5 +177,6 @@ SearchEnd RunSearch(const std::u16string &fieldText, bool headMatch, std::vector
     SortSearchResults(fetch.records, ui.label6, ui.pump);
     MarkLocked(fetch.records, fetch.lockedLayers);
     list = std::move(fetch.records);
+    listDrawing = std::move(fetch.drawing);
     return SearchEnd::Completed;
 }

@@ -1,6 +1,7 @@
 #include "cad/connection.h"
 
 #include "cad/automation.h"
+#include "cad/drawingidentity.h"
 #include "cad/messagefilter.h"
 
 #include "cadhost/testapi.h"
@@ -206,6 +207,37 @@ TEST_F(ConnectionTest, UndoMarkClosesTheGroupOnEveryPath)
     host.drawing().undo();
     EXPECT_EQ(host.drawing().modelSpace().size(), 1u);
     EXPECT_EQ(t.get(u"TextString").toString(), u"t");
+}
+
+TEST_F(ConnectionTest, RecordsOfAnotherDrawingAreRefused)
+{
+    // Two drawings never saved, then two saved files of the same name in
+    // different folders: only the drawing the records came from passes.
+    const cad::DrawingIdentity first = cad::IdentifyDrawing(doc());
+    EXPECT_EQ(first, (cad::DrawingIdentity{u"", u"Drawing1.dwg"}));
+    EXPECT_NO_THROW(cad::RequireSameDrawing(doc(), first));
+    EXPECT_NO_THROW(cad::RequireSameDrawing(doc(), {}));  // nothing fetched yet
+
+    host.addDrawing();
+    const cad::DrawingIdentity second = cad::IdentifyDrawing(doc());
+    EXPECT_EQ(second.name, u"Drawing2.dwg");
+    try {
+        cad::RequireSameDrawing(doc(), first);
+        FAIL() << "not refused";
+    } catch (const cad::OtherDrawingError &e) {
+        EXPECT_NE(e.text().find(u"Drawing1.dwg"), std::u16string::npos);  // names both drawings
+        EXPECT_NE(e.text().find(u"Drawing2.dwg"), std::u16string::npos);
+    }
+
+    host.addDrawing(u"C:\\a\\plan.dxf");
+    const cad::DrawingIdentity a = cad::IdentifyDrawing(doc());
+    host.addDrawing(u"C:\\b\\plan.dxf");
+    EXPECT_THROW(cad::RequireSameDrawing(doc(), a), cad::OtherDrawingError);
+    host.activate(2);
+    EXPECT_NO_THROW(cad::RequireSameDrawing(doc(), a));
+    EXPECT_THROW(cad::RequireSameDrawing(doc(), second), cad::OtherDrawingError);
+    host.activate(1);
+    EXPECT_NO_THROW(cad::RequireSameDrawing(doc(), second));
 }
 
 TEST(MessageFilter, LifeCycleAndAnswers)

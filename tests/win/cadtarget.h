@@ -16,7 +16,11 @@ class CadTarget {
 public:
     virtual ~CadTarget() = default;
     virtual std::u16string progId() const = 0;
-    virtual void reset() = 0;  // an empty drawing with layer "0"
+    virtual void reset() = 0;  // one empty drawing with layer "0", never saved
+    // Another open drawing, made active (never saved for an empty name);
+    // the calls below then work in it.
+    virtual void addDrawing(const std::u16string &fullName) = 0;
+    virtual void activateDrawing(int index) = 0;
     virtual void addLayer(const std::u16string &name, bool locked) = 0;
     virtual std::u16string addText(const std::u16string &text, const cad::Point &at, const std::u16string &layer) = 0;
     virtual void queuePicks(const std::vector<std::u16string> &handles) = 0;  // next SelectOnScreen

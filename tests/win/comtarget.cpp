@@ -32,6 +32,8 @@ public:
     }
     std::u16string progId() const override { return kHostProgId; }
     void reset() override { call(u"TalvoReset", {}); }
+    void addDrawing(const std::u16string &fullName) override { call(u"TalvoAddDrawing", {fullName}); }
+    void activateDrawing(int index) override { call(u"TalvoActivateDrawing", {index}); }
     void addLayer(const std::u16string &name, bool locked) override { call(u"TalvoAddLayer", {name, locked}); }
     std::u16string addText(const std::u16string &text, const cad::Point &at, const std::u16string &layer) override
     {

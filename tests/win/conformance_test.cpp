@@ -4,6 +4,7 @@
 #include "cadtarget.h"
 
 #include "cad/connection.h"
+#include "cad/drawingidentity.h"
 
 #include <gtest/gtest.h>
 
@@ -145,6 +146,52 @@ TEST_F(CadLinkConformance, FailuresRaiseWithText)
     EXPECT_EQ(target().textOf(h), u"locked");
     // The connection survives failed calls.
     EXPECT_EQ(entity(h).get(u"TextString"), Variant(u"locked"));
+}
+
+TEST_F(CadLinkConformance, DocumentsListTheOpenDrawings)
+{
+    Object docs = app.get(u"Documents").toObject();
+    EXPECT_EQ(docs.get(u"Count").toInt(), 1);
+    EXPECT_EQ(doc.get(u"Name"), Variant(u"Drawing1.dwg"));
+    EXPECT_EQ(doc.get(u"FullName"), Variant(u""));  // never saved
+
+    target().addDrawing(u"C:\\図面\\B-101.dwg");
+    EXPECT_EQ(docs.get(u"Count").toInt(), 2);
+    Object active = app.get(u"ActiveDocument").toObject();
+    EXPECT_EQ(active.get(u"FullName"), Variant(u"C:\\図面\\B-101.dwg"));
+    EXPECT_EQ(active.get(u"Name"), Variant(u"B-101.dwg"));
+    EXPECT_EQ(docs.call(u"Item", {Variant(0)}).toObject().get(u"Name"), Variant(u"Drawing1.dwg"));
+    EXPECT_EQ(docs.call(u"Item", {Variant(u"B-101.dwg")}).toObject().get(u"FullName"), active.get(u"FullName"));
+    EXPECT_THROW(docs.call(u"Item", {Variant(2)}), cad::Error);
+
+    // The identity the program keeps with its records.
+    EXPECT_EQ(cad::IdentifyDrawing(active), (cad::DrawingIdentity{u"C:\\図面\\B-101.dwg", u"B-101.dwg"}));
+    EXPECT_THROW(cad::RequireSameDrawing(active, cad::IdentifyDrawing(doc)), cad::OtherDrawingError);
+    doc.call(u"Activate");
+    EXPECT_EQ(app.get(u"ActiveDocument").toObject().get(u"Name"), Variant(u"Drawing1.dwg"));
+}
+
+TEST_F(CadLinkConformance, ObjectsStayWithTheirDrawing)
+{
+    std::u16string h = target().addText(u"first", {0, 0, 0}, u"0");
+    Object text = entity(h);
+    // Handles are only unique within a drawing: another one holds an
+    // unrelated text of that handle.
+    target().addDrawing(u"");
+    bool twin = false;
+    for (int i = 0; i < 200 && !twin; ++i)
+        twin = target().addText(u"second", {0, 0, 0}, u"0") == h;
+    ASSERT_TRUE(twin);
+    Object active = app.get(u"ActiveDocument").toObject();
+    EXPECT_EQ(active.get(u"Name"), Variant(u"Drawing2.dwg"));
+
+    text.put(u"TextString", Variant(u"FIRST"));
+    EXPECT_EQ(target().textOf(h), u"second");
+    Argument handle{Variant(h), true};
+    EXPECT_EQ(active.callRef(u"HandleToObject", std::span<Argument>(&handle, 1)).toObject().get(u"TextString"),
+              Variant(u"second"));
+    target().activateDrawing(0);
+    EXPECT_EQ(target().textOf(h), u"FIRST");
 }
 
 }  // namespace

@@ -11,6 +11,8 @@ class HostTarget final : public CadTarget {
 public:
     std::u16string progId() const override { return cadhost::Host::kProgId; }
     void reset() override { m_control.reset(); }
+    void addDrawing(const std::u16string &fullName) override { m_control.addDrawing(fullName); }
+    void activateDrawing(int index) override { m_control.activateDrawing(index); }
     void addLayer(const std::u16string &name, bool locked) override { m_control.addLayer(name, locked); }
     std::u16string addText(const std::u16string &text, const cad::Point &at, const std::u16string &layer) override
     {

@@ -21,6 +21,7 @@
 #include "ui/talvoapplication.h"
 
 #include <QAbstractItemModel>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -42,6 +43,7 @@
 
 #include <windows.h>
 
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -71,6 +73,28 @@ QStringList qlines(std::initializer_list<const char16_t *> items)
     for (const char16_t *s : items)
         out << QString::fromUtf16(s);
     return out;
+}
+
+// Puts text on the clipboard with the Win32 calls any other program uses,
+// so Qt reads it as foreign text (converted, CR LF to LF) and not as its
+// own copy.
+bool setForeignClipboardText(const std::wstring &text)
+{
+    if (!OpenClipboard(nullptr))
+        return false;
+    EmptyClipboard();
+    const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+    bool placed = false;
+    if (memory) {
+        std::memcpy(GlobalLock(memory), text.c_str(), bytes);
+        GlobalUnlock(memory);
+        placed = SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
+        if (!placed)
+            GlobalFree(memory);
+    }
+    CloseClipboard();
+    return placed;
 }
 
 // The main window as the program builds it, its files in a fresh folder,
@@ -294,6 +318,47 @@ TEST_F(ProgramWindow, AttributeGridFetchesEditsAndWritesBackInOneUndoStep)
     EXPECT_EQ(control.call(u"TalvoUndoSteps").toInt(), stepsBefore + 1);
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
     EXPECT_TRUE(control.call(u"TalvoSelectionSetNames").toArray().empty());
+}
+
+TEST_F(ProgramWindow, ABlockCopiedInAnotherProgramPastesIntoTheAttributeGrid)
+{
+    auto strings = [](std::initializer_list<const char16_t *> items) {
+        cad::VariantArray out;
+        for (const char16_t *s : items)
+            out.emplace_back(s);
+        return Variant(std::move(out));
+    };
+    control.call(u"TalvoAddBlock", {Variant(u"EQ"), strings({u"NAME", u"RATING"}), strings({u"名称", u"仕様"})});
+    std::vector<std::u16string> refs;
+    for (double y : {30.0, 10.0})
+        refs.push_back(control
+                           .call(u"TalvoAddInsert", {Variant(u"EQ"), cad::fromPoint({0, y, 0}),
+                                                     strings({u"NAME", u"RATING"}), strings({u"P", u"0kW"})})
+                           .toString());
+    form->PageControl1->setCurrentIndex(1);
+    AttrGridPage *page = form->attrPage();
+    page->ComboBox2->clear();
+    page->ComboBox2->addItem(QStringLiteral("機器[EQ*],NAME,RATING"));
+    control.call(u"TalvoQueuePicks", {Variant(cad::VariantArray(refs.begin(), refs.end()))});
+    page->SpeedButton10->click();
+    ASSERT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+
+    // Two rows as Excel copies them: CR LF row ends, a quoted cell with doubled quotes.
+    ASSERT_TRUE(setForeignClipboardText(L"\"say \"\"hi\"\"\"\t2kW\r\nB\t4kW\r\n"));
+    ASSERT_TRUE(waitFor([] { return QGuiApplication::clipboard()->text().contains(QStringLiteral("4kW")); }));
+    AttrGridModel *model = page->model();
+    page->StringGrid1->setCurrentIndex(model->indexOfCell(1, 1));
+    QKeyEvent paste(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
+    QApplication::sendEvent(page->StringGrid1, &paste);
+
+    auto cell = [&](int col, int row) { return model->indexOfCell(col, row).data().toString(); };
+    EXPECT_EQ(cell(1, 1), QStringLiteral("say \"hi\""));
+    EXPECT_EQ(cell(2, 1), QStringLiteral("2kW"));
+    EXPECT_EQ(cell(1, 2), QStringLiteral("B"));
+    EXPECT_EQ(cell(2, 2), QStringLiteral("4kW"));
+    page->SpeedButton11->click();
+    EXPECT_EQ(control.call(u"TalvoAttributeOf", {Variant(refs[1]), Variant(u"RATING")}).toString(), u"4kW");
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
 }
 
 TEST_F(ProgramWindow, JapaneseTextHasASansSerifFont)

@@ -7,6 +7,7 @@
 #include "attrgrid/attrwriteback.h"
 #include "attrgrid/gridtools.h"
 #include "cad/connection.h"
+#include "cad/drawingidentity.h"
 #include "cells/grideditkeys.h"
 #include "state/mainstate.h"
 #include "ui/anchors.h"
@@ -185,6 +186,8 @@ void AttrGridPage::wire()
     guardedConnect(StringGrid1->verticalHeader(), &QHeaderView::sectionClicked, this,
                    [this](int s) { run([this, s] { StringGrid1FixedCellClick(0, s + 1); }); });
     StringGrid1->cornerClicked = [this] { run([this] { StringGrid1FixedCellClick(0, 0); }); };
+    // Selecting the current cell again centres the view on it again.
+    StringGrid1->currentClicked = [this] { run([this] { StringGrid1Click(); }); };
 
     StringGrid1->keyDown = [this](QKeyEvent *e) {
         if (m_state.busy.busy())
@@ -310,14 +313,18 @@ void AttrGridPage::SpeedButton10Click()
 void AttrGridPage::SpeedButton11Click()
 {
     StringGrid1->closeEditor();
-    // No message in any case: a failure leaves the cells changed.
-    try {
-        if (!cad::IsCadRunning())
-            return;
+    if (!cad::IsCadRunning())
+        return;
+    AttrWriteResult r;
+    {
+        // Written cells lose their red mark also when the write stops half-way.
+        auto repaint = qScopeGuard([this] { m_model->recordsChanged(); });
         cad::Object doc = cad::AttachActiveDocument(false, true);
-        WriteBackCells(doc, m_data);
-    } catch (const std::exception &) {}
-    m_model->recordsChanged();
+        r = WriteBackCells(doc, m_data);
+    }
+    const std::u16string report = NotWrittenMessage(m_data, r);
+    if (!report.empty())
+        ShowMessage(toQ(report), this);
 }
 
 void AttrGridPage::SpeedButton12Click()
@@ -328,7 +335,9 @@ void AttrGridPage::SpeedButton12Click()
 
 void AttrGridPage::SpeedButton13Click()
 {
-    StringGrid1->discardEditor();
+    // The typing becomes the cell's text first: undo then takes it back
+    // through the entry its editor recorded, and with nothing to undo it stays.
+    StringGrid1->closeEditor();
     cells::UndoEntries(*m_model, m_data.FUndoCells, m_state.sgUndoCnt);
 }
 
@@ -425,6 +434,8 @@ bool AttrGridPage::StringGrid1KeyDown(int key, Qt::KeyboardModifiers modifiers)
     const cells::EditKey editKey = editKeyOf(key);
     if (editKey == cells::EditKey::Other || (!ctrl && editKey != cells::EditKey::Delete))
         return false;
+    if (editKey == cells::EditKey::V && StringGrid1->editing())
+        return false;  // the open editor pastes into its own text
     const cells::Selection sel = selection();
     if (editKey == cells::EditKey::Delete && sel.single())
         return false;  // the editor deletes characters
@@ -438,22 +449,19 @@ bool AttrGridPage::StringGrid1KeyDown(int key, Qt::KeyboardModifiers modifiers)
 
 bool AttrGridPage::writeCellNow(int col, int row)
 {
-    bool running = false;
-    try {
-        running = cad::IsCadRunning();
-    } catch (const std::exception &) {}
-    if (!running)
+    if (!cad::IsCadRunning())
         return false;  // the cell stays changed until a write-back
-    bool written = false;
-    try {
+    AttrWriteResult r;
+    {
+        auto repaint = qScopeGuard([this] { m_model->recordsChanged(); });
         cad::Object doc = cad::AttachCad().get(u"ActiveDocument").toObject();
-        written = WriteCellNow(doc, m_data, *m_model, col, row);
-    } catch (const std::exception &) {
-        if (const nAtt *rec = m_data.record(col, row))
-            m_model->setCellText(col, row, rec->text);
+        r = WriteCellNow(doc, m_data, col, row);
     }
-    m_model->recordsChanged();
-    return written;
+    // A cell not written keeps the user's text and its red mark.
+    const std::u16string report = NotWrittenMessage(m_data, r);
+    if (!report.empty())
+        ShowMessage(toQ(report), this);
+    return r.written > 0;
 }
 
 void AttrGridPage::enterKey()

@@ -245,7 +245,8 @@ void SearchPage::SpeedButton14Click()
     ui.pump = [] { PumpMessages(); };
     SearchEnd end = SearchEnd::Aborted;
     try {
-        end = RunSearch(fromQ(Edit3->text()), CheckBox3->isChecked(), m_state.searchList, command.runFlag(), ui);
+        end = RunSearch(fromQ(Edit3->text()), CheckBox3->isChecked(), m_state.searchList, m_state.searchListDrawing,
+                        command.runFlag(), ui);
     } catch (...) {
         // The list is empty now; the grid must not name its old records.
         showEmptyGrid();
@@ -343,8 +344,8 @@ bool SearchPage::StringGrid2KeyDown(QKeyEvent *event, QWidget *editor)
         }
     }
     const bool handles = k == cells::EditKey::Delete ? !sel.single() : ctrl;
-    if (!handles)
-        return false;
+    if (!handles || (k == cells::EditKey::V && editor))
+        return false;  // an open editor pastes into its own text
     if (editor)
         StringGrid2->commitAndClose(editor);
     return cells::GridEditKeys(m_cells, m_state.FUndoCells2, m_state.sgUndoCnt2, sel, k, ctrl, systemClipboard());
@@ -353,7 +354,7 @@ bool SearchPage::StringGrid2KeyDown(QKeyEvent *event, QWidget *editor)
 void SearchPage::enterWrite()
 {
     const int row = m_cells.currentRow();
-    const RowWrite w = WriteRowOnEnter(m_state.searchList, m_cells, row);
+    const RowWrite w = WriteRowOnEnter(m_state.searchListDrawing, m_state.searchList, m_cells, row);
     if (w == RowWrite::Skipped)
         return;
     m_model->recordsChanged(row, row);
@@ -373,8 +374,11 @@ void SearchPage::SpeedButton15Click()
 {
     if (m_state.busy.busy())
         return;
+    // What is being typed is part of the rows to write.
+    if (QWidget *editor = StringGrid2->openEditor())
+        StringGrid2->commitAndClose(editor);
     auto repaint = qScopeGuard([this] { m_model->recordsChanged(0, m_model->rowCount() - 1); });
-    const UpdateRun run = RunUpdate(m_state.searchList, m_cells);
+    const UpdateRun run = RunUpdate(m_state.searchListDrawing, m_state.searchList, m_cells);
     if (run.wrote)
         SpeedButton15->setEnabled(false);
     m_model->recordsChanged(0, m_model->rowCount() - 1);

@@ -239,6 +239,7 @@ void TextEditTab::SpeedButton1Click()
         return;
     const int excluded = f.excluded();
     m_state.textList = std::move(f.records);
+    m_state.textListDrawing = std::move(f.drawing);
     m_state.textListATTmode = false;
     if (excluded > 0)
         ShowMessage(QStringLiteral("ロック画層のTEXT ") + decimal(excluded) + QStringLiteral(" 個を除外しました."),
@@ -278,6 +279,7 @@ void TextEditTab::SpeedButton8Click()
     if (f.blocks <= 0)
         return;
     m_state.textList = std::move(f.records);
+    m_state.textListDrawing = std::move(f.drawing);
     m_state.textListATTmode = true;
     m_state.undoFlag = false;
     SpeedButton4->setEnabled(false);
@@ -303,8 +305,8 @@ void TextEditTab::SpeedButton2Click()
     // The records decide the mode: a fetch that filled nothing left them
     // as they were, whatever ATTmode it set.
     WriteBack(
-        doc, m_state.textList, editorLines(editor), m_state.textListATTmode, dX(), dY(), PumpMessages,
-        command.runFlag(), [this](int c, int t) { showProgress(c, t); },
+        doc, m_state.textListDrawing, m_state.textList, editorLines(editor), m_state.textListATTmode, dX(), dY(),
+        PumpMessages, command.runFlag(), [this](int c, int t) { showProgress(c, t); },
         [this](WriteBackMessage m) {
             ShowMessage(m == WriteBackMessage::ZeroStep ? QStringLiteral("dX, dY が 0 のため、追加を中止しました．")
                                                         : QStringLiteral("エラーのため、更新を中止しました．"),
@@ -325,8 +327,8 @@ void TextEditTab::SpeedButton6Click()
     cad::Object doc = cad::AttachActiveDocument(false, true);
     m_state.AcadRunFlag = true;
     auto closing = startRun();
-    const AlignResult r
-        = Align(doc, m_state.textList, editorLines(editor), dX(), dY(), [this](int c, int t) { showProgress(c, t); });
+    const AlignResult r = Align(doc, m_state.textListDrawing, m_state.textList, editorLines(editor), dX(), dY(),
+                                [this](int c, int t) { showProgress(c, t); });
     command.end();
     Label2->hide();
     SpeedButton3->show();
