@@ -2,6 +2,7 @@
 
 #include "search/gui/resultgridview.h"
 
+#include "ui/captionfit.h"
 #include "ui/fonts.h"
 #include "ui/guard.h"
 #include "ui/messages.h"
@@ -14,7 +15,7 @@
 #include "cad/connection.h"
 #include "cad/messagefilter.h"
 #include "ui/qstr.h"
-#include "cad/qt/targetcadform.h"
+#include "app/targetcadform.h"
 
 #include "textedit/gui/editormenu.h"
 #include "textedit/gui/talvoattform.h"
@@ -152,6 +153,8 @@ void TTalvoMainForm::buildPages()
     // follows the grid then too.
     StringGrid2->installEventFilter(this);
     keepOneLineIn(this);
+    for (QWidget *page : {TabSheet1, TabSheet2, TEST})
+        settleCaptionsWhenShown(page);
 }
 
 void TTalvoMainForm::FormCreate()

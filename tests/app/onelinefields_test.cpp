@@ -3,7 +3,7 @@
 
 #include "app/mainform.h"
 
-#include "cad/qt/targetcadform.h"
+#include "app/targetcadform.h"
 #include "textedit/gui/editormenu.h"
 #include "textedit/gui/lineeditor.h"
 #include "textedit/gui/talvoattform.h"

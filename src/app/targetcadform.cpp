@@ -1,4 +1,4 @@
-#include "cad/qt/targetcadform.h"
+#include "app/targetcadform.h"
 
 #include "cad/connection.h"
 #include "ui/captionfit.h"
