@@ -940,16 +940,10 @@ const DrawingFile::Record *DrawingFile::sourceOf(const cadhost::Drawing &drawing
     return e.kind == EntityKind::Attribute ? nullptr : fallback;
 }
 
-void DrawingFile::commit(std::string bytes, const std::vector<EntityId> &order, std::uint64_t nextHandle,
+void DrawingFile::commit(Document doc, Scan &scan, const std::vector<EntityId> &order, std::uint64_t nextHandle,
                          cadhost::Drawing &drawing)
 {
-    m_doc = Document();  // written already; not kept twice in memory
-    m_usable = false;    // until the written bytes are read back
-    Document doc = Document::parse(std::move(bytes));
-    Scan scan;
-    scanDocument(doc, scan);
-    if (scan.entities.size() != order.size())
-        throw Error("保存したファイルを読み直せません");
+    m_usable = false;  // until the document is taken over whole
     for (std::size_t i = 0; i < order.size(); ++i)
         scan.entities[i].id = order[i];
     m_insertAt.clear();
@@ -967,13 +961,38 @@ void DrawingFile::commit(std::string bytes, const std::vector<EntityId> &order, 
     drawing.setNextHandle(std::max(nextHandle, drawing.nextHandle()));
 }
 
+namespace {
+std::function<void(const std::filesystem::path &)> g_readBackHook;
+}
+
+void setReadBackHook(std::function<void(const std::filesystem::path &)> hook)
+{
+    g_readBackHook = std::move(hook);
+}
+
 void DrawingFile::save(cadhost::Drawing &drawing, const std::filesystem::path &path)
 {
     std::vector<EntityId> order;
     std::uint64_t nextHandle = 0;
     std::string bytes = renderWith(drawing, order, nextHandle);
-    writeFileAtomically(path, bytes);
-    commit(std::move(bytes), order, nextHandle, drawing);
+    Document doc;
+    Scan scan;
+    // What the disk holds is read back whole before it replaces the old
+    // file: a file that cannot be opened again never takes its place.
+    writeFileAtomically(path, bytes, [&](const std::filesystem::path &temp) {
+        std::string{}.swap(bytes);  // written; not kept beside the copy read back
+        if (g_readBackHook)
+            g_readBackHook(temp);
+        try {
+            doc = Document::parse(readFile(temp));
+            scanDocument(doc, scan);
+        } catch (const Error &e) {
+            throw Error(std::string("書き込んだファイルを読み直せません (") + e.what() + ")");
+        }
+        if (scan.entities.size() != order.size())
+            throw Error("書き込んだファイルを読み直すと図形の数が違います");
+    });
+    commit(std::move(doc), scan, order, nextHandle, drawing);
 }
 
 }  // namespace dxf

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -39,7 +40,9 @@ public:
     // appended to their owner with fresh handles and $HANDSEED above them.
     // Every other byte is the file's own.
     std::string render(const cadhost::Drawing &drawing) const;
-    // render(), written through a temporary file, then commit().
+    // render() written to a temporary file beside `path`, read back from
+    // the disk and checked, then renamed over `path`. On any failure the
+    // old file and this object stay as they were and Error says why.
     void save(cadhost::Drawing &drawing, const std::filesystem::path &path);
 
     const Document &document() const { return m_doc; }
@@ -55,8 +58,8 @@ private:
     std::string renderWith(const cadhost::Drawing &drawing, std::vector<cadhost::EntityId> &order,
                            std::uint64_t &nextHandle) const;
     const Record *sourceOf(const cadhost::Drawing &drawing, const cadhost::Entity &e) const;
-    // Takes written bytes as the file's content.
-    void commit(std::string bytes, const std::vector<cadhost::EntityId> &order, std::uint64_t nextHandle,
+    // Takes the document read back from the saved file as the file's content.
+    void commit(Document doc, Scan &scan, const std::vector<cadhost::EntityId> &order, std::uint64_t nextHandle,
                 cadhost::Drawing &drawing);
 
     Document m_doc;
@@ -82,7 +85,14 @@ std::string writeNewFile(const cadhost::Drawing &drawing);
 // The whole file; Error when it cannot be read.
 std::string readFile(const std::filesystem::path &path);
 // Writes a temporary file beside `path` and renames it over `path`; on any
-// failure the old file stays as it was and Error says why.
-void writeFileAtomically(const std::filesystem::path &path, std::string_view bytes);
+// failure the old file stays as it was, no temporary file remains and Error
+// says why. `check`, when given, gets the complete temporary file before
+// the rename; what it throws stops the save.
+void writeFileAtomically(const std::filesystem::path &path, std::string_view bytes,
+                         const std::function<void(const std::filesystem::path &)> &check = {});
+
+// Test hook: runs on the temporary file of every DrawingFile::save before
+// it is read back (to damage it as a failing disk would); empty: none.
+void setReadBackHook(std::function<void(const std::filesystem::path &)> hook);
 
 }  // namespace dxf

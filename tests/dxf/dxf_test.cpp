@@ -383,6 +383,42 @@ TEST(DxfSave, FailedWriteLeavesNoTemporaryAndSaysWhy)
     EXPECT_THROW(f.save(d, scratch("missing-dir") / "x" / "y.dxf"), dxf::Error);
 }
 
+TEST(DxfSave, FailedReadBackKeepsTheOldFileByteForByte)
+{
+    const fs::path dir = scratch("failed-readback");
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path path = dir / "drawing.dxf";
+    dxf::writeFileAtomically(path, kTinyR12);
+    Drawing d;
+    dxf::DrawingFile f = dxf::DrawingFile::load(slurp(path), d);
+    d.modify(textNamed(d, u"ABC")->id, u"TextString", [](Entity &e) { e.text = u"XYZ"; });
+
+    // The disk returns half of what was written.
+    dxf::setReadBackHook([](const fs::path &temp) { fs::resize_file(temp, fs::file_size(temp) / 2); });
+    try {
+        f.save(d, path);
+        ADD_FAILURE() << "saved";
+    } catch (const dxf::Error &e) {
+        const std::string what = e.what();
+        EXPECT_NE(what.find("に保存できません"), std::string::npos) << what;
+        EXPECT_NE(what.find("読み直せません"), std::string::npos) << what;
+        EXPECT_NE(what.find("ファイルが途中で終わっています"), std::string::npos) << what;
+    }
+    dxf::setReadBackHook({});
+    EXPECT_EQ(slurp(path), kTinyR12);
+    std::vector<fs::path> left;
+    for (const auto &entry : fs::directory_iterator(dir))
+        left.push_back(entry.path().filename());
+    EXPECT_EQ(left, std::vector<fs::path>{"drawing.dxf"});
+
+    // Nothing was lost: the next save writes the edit.
+    f.save(d, path);
+    Drawing back;
+    dxf::DrawingFile::load(slurp(path), back);
+    EXPECT_TRUE(textNamed(back, u"XYZ"));
+}
+
 // --- Encodings -------------------------------------------------------------------------------
 
 TEST(DxfCodec, CodePageEscapesAndUnicodeFiles)
