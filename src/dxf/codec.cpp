@@ -130,6 +130,43 @@ std::u16string decodeEscapes(std::u16string_view s)
     return out;
 }
 
+std::u16string decodeCarets(std::u16string_view s)
+{
+    if (s.find(u'^') == std::u16string_view::npos)
+        return std::u16string(s);
+    std::u16string out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == u'^' && i + 1 < s.size()) {
+            const char16_t next = s[i + 1];
+            if (next == u' ' || (next >= 0x40 && next <= 0x5F)) {
+                out += next == u' ' ? u'^' : char16_t(next - 0x40);
+                ++i;
+                continue;
+            }
+        }
+        out += s[i];
+    }
+    return out;
+}
+
+std::u16string encodeCarets(std::u16string_view s)
+{
+    std::u16string out;
+    out.reserve(s.size());
+    for (char16_t c : s) {
+        if (c < 0x20) {
+            out += u'^';
+            out += char16_t(c + 0x40);
+        } else {
+            out += c;
+            if (c == u'^')
+                out += u' ';
+        }
+    }
+    return out;
+}
+
 int codePageNumber(std::string_view name)
 {
     std::size_t i = 0;
@@ -164,7 +201,7 @@ struct Codec::Converter {
 std::u16string Codec::decode(std::string_view bytes) const
 {
     if (m_unicode)
-        return fromUtf8(bytes);
+        return decodeCarets(fromUtf8(bytes));
     bool ascii = true;
     for (char c : bytes)
         ascii = ascii && static_cast<unsigned char>(c) < 0x80;
@@ -177,11 +214,13 @@ std::u16string Codec::decode(std::string_view bytes) const
         MultiByteToWideChar(m_converter->page, 0, bytes.data(), int(bytes.size()),
                             reinterpret_cast<wchar_t *>(out.data()), n);
     }
-    return decodeEscapes(out);
+    return decodeEscapes(decodeCarets(out));
 }
 
-std::string Codec::encode(std::u16string_view text) const
+std::string Codec::encode(std::u16string_view plain) const
 {
+    const std::u16string carets = encodeCarets(plain);
+    const std::u16string_view text = carets;
     if (m_unicode)
         return toUtf8(text);
     std::string out;
@@ -276,18 +315,18 @@ Codec::Codec(bool unicode, std::string_view codePage) : m_unicode(unicode), m_co
 std::u16string Codec::decode(std::string_view bytes) const
 {
     if (m_unicode)
-        return fromUtf8(bytes);
+        return decodeCarets(fromUtf8(bytes));
     bool ascii = true;
     for (char c : bytes)
         ascii = ascii && static_cast<unsigned char>(c) < 0x80;
     if (ascii)
-        return decodeEscapes(std::u16string(bytes.begin(), bytes.end()));
+        return decodeEscapes(decodeCarets(std::u16string(bytes.begin(), bytes.end())));
     const iconv_t cd = m_converter->toUtf8;
     if (cd == reinterpret_cast<iconv_t>(-1)) {
         std::u16string latin;
         for (char c : bytes)
             latin += char16_t(static_cast<unsigned char>(c));
-        return decodeEscapes(latin);
+        return decodeEscapes(decodeCarets(latin));
     }
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
     std::string utf8;
@@ -308,11 +347,13 @@ std::u16string Codec::decode(std::string_view bytes) const
             iconv(cd, nullptr, nullptr, nullptr, nullptr);
         }
     }
-    return decodeEscapes(fromUtf8(utf8));
+    return decodeEscapes(decodeCarets(fromUtf8(utf8)));
 }
 
-std::string Codec::encode(std::u16string_view text) const
+std::string Codec::encode(std::u16string_view plain) const
 {
+    const std::u16string carets = encodeCarets(plain);
+    const std::u16string_view text = carets;
     if (m_unicode)
         return toUtf8(text);
     const iconv_t cd = m_converter->fromUtf8;

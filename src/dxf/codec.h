@@ -6,7 +6,8 @@
 
 namespace dxf {
 
-// Turns the bytes of DXF string values into UTF-16 and back. Files of
+// Turns the bytes of DXF string values into UTF-16 and back, carets
+// included (decodeCarets). Files of
 // AutoCAD 2007 (AC1021) and later are UTF-8 and keep "\U+XXXX" as written;
 // older files use the code page of $DWGCODEPAGE, with "\U+XXXX" escapes
 // for characters the code page lacks.
@@ -39,6 +40,12 @@ int codePageNumber(std::string_view dwgCodePage);
 // written as their three-byte forms so nothing is dropped.
 std::u16string fromUtf8(std::string_view bytes);
 std::string toUtf8(std::u16string_view text);
+
+// AutoCAD's form of control characters in strings: U+0000..U+001F as "^"
+// and the letter 0x40 above ("^J" a line feed, "^I" a tab), and a caret
+// itself as "^ ". A caret before anything else stays as it is.
+std::u16string decodeCarets(std::u16string_view text);
+std::u16string encodeCarets(std::u16string_view text);
 
 // Replaces "\U+XXXX" (either hex case) by its code unit; pairs of escaped
 // surrogates join into one character.

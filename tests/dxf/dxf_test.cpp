@@ -285,6 +285,29 @@ TEST_P(EzdxfDrawing, SavedEditsCopiesAndErasuresReadBackInEzdxf)
     EXPECT_GE(hexValue(u8(d.entity(third)->handle)), newSeed);
 }
 
+TEST_P(EzdxfDrawing, ControlCharactersAndCaretsSaveAsCaretsAndReadBack)
+{
+    Drawing d;
+    dxf::DrawingFile f = dxf::DrawingFile::load(slurp(source()), d);
+    const std::u16string value = u"行1\r\n行2\tA^B^^ C^";
+    d.modify(textNamed(d, u"左寄せ ABC")->id, u"TextString", [&](Entity &e) { e.text = value; });
+    d.modify(inserts(d)[0]->attributes[2], u"TextString", [](Entity &e) { e.text = u"3P\n100AF"; });
+    const fs::path out = scratch(std::string("carets_") + GetParam());
+    f.save(d, out);
+
+    // Every value stays on its line; ezdxf reads the file and shows the carets as written.
+    const std::string dump = ezdxfDump(out);
+    EXPECT_TRUE(dump.starts_with("audit 0\n")) << dump;
+    EXPECT_NE(dump.find("text=行1^M^J行2^IA^ B^ ^  C^ \n"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("tag=SPEC h=0 v=0 at=102,200.5 text=3P^J100AF owner="), std::string::npos) << dump;
+
+    Drawing back;
+    dxf::DrawingFile g = dxf::DrawingFile::load(slurp(out), back);
+    EXPECT_TRUE(textNamed(back, value));
+    EXPECT_EQ(back.entity(inserts(back)[0]->attributes[2])->text, u"3P\n100AF");
+    EXPECT_EQ(g.render(back), slurp(out));
+}
+
 INSTANTIATE_TEST_SUITE_P(Drawings, EzdxfDrawing, testing::Values("r12_cp932.dxf", "r2010_utf8.dxf"),
                          [](const auto &info) {
                              return std::string(info.param).substr(0, info.param[1] == '1' ? 3 : 5);
@@ -439,6 +462,22 @@ TEST(DxfCodec, CodePageEscapesAndUnicodeFiles)
 
     EXPECT_EQ(dxf::Codec(false, "ANSI_1252").decode("\xC4"), u"Ä");
     EXPECT_EQ(dxf::Codec(false, "nonsense").codePage(), 1252);
+}
+
+TEST(DxfCodec, CaretsFollowTheReference)
+{
+    EXPECT_EQ(dxf::encodeCarets(u"a\r\n\t^ \x01\x1B\x1E\x1F\x7F"), u"a^M^J^I^  ^A^[^^^_\x7F");
+    EXPECT_EQ(dxf::decodeCarets(u"a^M^J^I^  ^A^[^^^_"), u"a\r\n\t^ \x01\x1B\x1E\x1F");
+    // Only "^ " and "^@".."^_" are escapes; anything else keeps its caret.
+    EXPECT_EQ(dxf::decodeCarets(u"^j ^1 ^` 3^"), u"^j ^1 ^` 3^");
+    EXPECT_EQ(dxf::decodeCarets(u"^@"), std::u16string(1, u'\0'));
+    // In CP932 0x5E is also a trail byte ("タ" is 83 5E): carets are found in the decoded text.
+    const dxf::Codec sjis(false, "ANSI_932");
+    EXPECT_EQ(sjis.decode("\x83\x5EJ^J"), u"タJ\n");
+    EXPECT_EQ(sjis.encode(u"タ^\n"), "\x83\x5E^ ^J");
+    // An escaped caret is a caret, not the start of a control character.
+    EXPECT_EQ(sjis.decode("\\U+005EJ"), u"^J");
+    EXPECT_EQ(dxf::Codec(true, {}).encode(u"改\t行"), "改^I行");
 }
 
 // --- Damaged files --------------------------------------------------------------------------
