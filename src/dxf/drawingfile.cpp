@@ -25,6 +25,10 @@ struct DrawingFile::Record {
     std::size_t owner = 0;           // block slot (0 model, 1 paper, 2.. blocks); an attribute: its reference's record
 };
 
+namespace {
+constexpr std::size_t kNoTag = std::size_t(-1);
+}
+
 struct DrawingFile::Scan {
     struct Block {
         std::size_t nameTag = 0;    // 0: no name
@@ -33,6 +37,9 @@ struct DrawingFile::Scan {
     };
     std::string version;
     std::string codePage;
+    std::size_t codePageTag = 0;  // its value tag
+    std::size_t headerEnd = 0;    // ENDSEC of HEADER
+    std::size_t firstSection = kNoTag;
     std::size_t handSeed = 0;
     long long handling = -1;
     std::uint64_t maxHandle = 0;
@@ -343,6 +350,7 @@ public:
     }
     std::size_t size() const { return m_tags.size(); }
     int code(std::size_t i) const { return m_tags[i].code; }
+    const std::string &valueAt(std::size_t i) const { return m_tags[i].value; }
     void setAt(std::size_t i, std::string value)
     {
         m_tags[i].value = std::move(value);
@@ -392,11 +400,27 @@ void applyChanges(TagList &tags, const Codec &codec, const Entity &was, const En
 {
     constexpr double kDeg = 180 / std::numbers::pi;
     const EntityKind kind = now.kind;
-    if (now.layer != was.layer)
+    // A string read with bytes its code page lacks shows U+FFFD for them:
+    // writing that text would lose the bytes for good.
+    auto readable = [&](int code) {
+        const std::size_t i = tags.find(code);
+        bool clean = true;
+        if (i != kNone)
+            codec.decode(tags.valueAt(i), &clean);
+        if (!clean)
+            throw Error(toUtf8(cadhost::dxfName(kind)) + " " + toUtf8(now.handle) + " を保存できません: グループ "
+                        + std::to_string(code) + " の文字列に文字コード " + codec.name()
+                        + " で読めないバイトがあるため、変更できません");
+    };
+    if (now.layer != was.layer) {
+        readable(8);
         tags.set(8, codec.encode(now.layer), {5, 100});
+    }
     if (textual(kind)) {
-        if (now.text != was.text)
+        if (now.text != was.text) {
+            readable(1);
             tags.set(1, codec.encode(now.text), {40, 30, 20});
+        }
         if (!(now.insertionPoint == was.insertionPoint))
             tags.setPoint(10, now.insertionPoint, {8});
         if (now.height != was.height)
@@ -424,13 +448,19 @@ void applyChanges(TagList &tags, const Codec &codec, const Entity &was, const En
         if (now.alignment != cadhost::AlignLeft
             && (!(now.alignmentPoint == was.alignmentPoint) || was.alignment == cadhost::AlignLeft))
             tags.setPoint(11, now.alignmentPoint, {72});
-        if (kind != EntityKind::Text && now.tag != was.tag)
+        if (kind != EntityKind::Text && now.tag != was.tag) {
+            readable(2);
             tags.set(2, codec.encode(now.tag), {1, 100});
-        if (kind == EntityKind::AttributeDefinition && now.prompt != was.prompt)
+        }
+        if (kind == EntityKind::AttributeDefinition && now.prompt != was.prompt) {
+            readable(3);
             tags.set(3, codec.encode(now.prompt), {1, 100});
+        }
     } else if (kind == EntityKind::Insert) {
-        if (now.blockName != was.blockName)
+        if (now.blockName != was.blockName) {
+            readable(2);
             tags.set(2, codec.encode(now.blockName), {66, 100, 8});
+        }
         if (!(now.insertionPoint == was.insertionPoint))
             tags.setPoint(10, now.insertionPoint, {2});
         if (now.scale != was.scale) {
@@ -559,6 +589,7 @@ void scanDocument(const Document &doc, DrawingFile::Scan &s)
             ++i;
             continue;
         }
+        s.firstSection = std::min(s.firstSection, i);
         std::size_t j = i + 1;
         while (doc.code(j) == 999)
             ++j;
@@ -568,6 +599,7 @@ void scanDocument(const Document &doc, DrawingFile::Scan &s)
             ++e;  // the reader checked every section is closed
         if (name == "HEADER") {
             headerEnd = e;
+            s.headerEnd = e;
             for (std::size_t k = j + 1; k + 1 < e; ++k) {
                 if (doc.code(k) != 9)
                     continue;
@@ -575,9 +607,10 @@ void scanDocument(const Document &doc, DrawingFile::Scan &s)
                 const int c = doc.code(k + 1);
                 if (var == "$ACADVER" && c == 1)
                     s.version = std::string(doc.trimmed(k + 1));
-                else if (var == "$DWGCODEPAGE" && c == 3)
+                else if (var == "$DWGCODEPAGE" && c == 3) {
                     s.codePage = std::string(doc.trimmed(k + 1));
-                else if (var == "$HANDSEED" && c == 5)
+                    s.codePageTag = k + 1;
+                } else if (var == "$HANDSEED" && c == 5)
                     s.handSeed = k + 1;
                 else if (var == "$HANDLING" && c == 70)
                     s.handling = doc.integer(k + 1);
@@ -662,6 +695,9 @@ void DrawingFile::adopt(Document doc, Scan &scan, const cadhost::Drawing &drawin
     m_layers = std::move(scan.layers);
     m_handSeed = scan.handSeed;
     m_eof = scan.eof;
+    m_codePageTag = scan.codePageTag;
+    m_headerEnd = scan.headerEnd;
+    m_firstSection = scan.firstSection == kNoTag ? 0 : scan.firstSection;
     m_layerLocks.clear();
     for (const Record &r : m_layers)
         if (const cadhost::Layer *l = drawing.layerById(r.id))
@@ -672,14 +708,43 @@ void DrawingFile::adopt(Document doc, Scan &scan, const cadhost::Drawing &drawin
         m_byId.emplace(m_records[i].id, i);
 }
 
-DrawingFile DrawingFile::load(std::string bytes, cadhost::Drawing &drawing)
+namespace {
+
+// The file's encoding; `guessed` when $DWGCODEPAGE did not decide it.
+Codec chooseCodec(const Document &doc, const DrawingFile::Scan &scan, std::string_view override, bool &guessed)
+{
+    const bool unicodeFile = scan.version >= "AC1021";
+    guessed = false;
+    if (!override.empty()) {
+        const int n = codePageNumber(override);
+        if (n == 0 || !base::CodePage(n).valid())
+            throw Error("文字コード \"" + std::string(override) + "\" は使えません");
+        guessed = true;
+        return Codec::forCodePage(n, !unicodeFile || n != base::kUtf8CodePage);
+    }
+    if (unicodeFile)
+        return Codec::forCodePage(base::kUtf8CodePage, false);
+    const int declared = codePageNumber(scan.codePage);
+    const int guess = base::guessCodePage(doc.bytes());
+    // "ascii" over bytes above 0x7F: the header cannot be right.
+    if (declared != 0 && base::CodePage(declared).valid() && !(declared == 20127 && guess != 0))
+        return Codec::forCodePage(declared, true);
+    guessed = true;
+    return Codec::forCodePage(guess == 0 ? 1252 : guess, true);
+}
+
+}  // namespace
+
+DrawingFile DrawingFile::load(std::string bytes, cadhost::Drawing &drawing, std::string_view encoding)
 {
     Document doc = Document::parse(std::move(bytes));
     Scan scan;
     scanDocument(doc, scan);
 
     DrawingFile file;
-    file.m_codec = Codec(scan.version >= "AC1021", scan.codePage);
+    file.m_codec = chooseCodec(doc, scan, encoding, file.m_recordCodePage);
+    // Only files before AutoCAD 2007 take their encoding from $DWGCODEPAGE.
+    file.m_recordCodePage = file.m_recordCodePage && scan.version < "AC1021";
     file.m_handles = scan.handling != 0;
     const Codec &codec = file.m_codec;
 
@@ -914,7 +979,32 @@ std::string DrawingFile::renderWith(const cadhost::Drawing &drawing, std::vector
     order.reserve(placed.size());
     for (const Placed &p : placed)
         order.push_back(p.id);
-    return m_doc.render(patches);
+    std::string out = m_doc.render(patches);
+    if (m_recordCodePage && out != m_doc.bytes()) {
+        // The edits may have made the content read as another encoding
+        // (UTF-8-looking bytes, or Japanese under an ANSI_1252 override).
+        const int reads = base::guessCodePage(out);
+        const std::string name = codePageName(m_codec.codePage());
+        if (reads != 0 && reads != m_codec.codePage() && !m_codec.unicode() && !name.empty()) {
+            std::size_t at = m_codePageTag;
+            if (at) {
+                patches.push_back({at, at + 1, m_doc.format(3, name, at)});
+            } else if ((at = m_headerEnd) != 0) {
+                patches.push_back({at, at, m_doc.format(9, "$DWGCODEPAGE", at) + m_doc.format(3, name, at)});
+            } else {
+                at = m_firstSection;
+                patches.push_back({at, at,
+                                   m_doc.format(0, "SECTION", at) + m_doc.format(2, "HEADER", at)
+                                       + m_doc.format(9, "$DWGCODEPAGE", at) + m_doc.format(3, name, at)
+                                       + m_doc.format(0, "ENDSEC", at)});
+            }
+            std::stable_sort(patches.begin(), patches.end(), [](const Patch &a, const Patch &b) {
+                return std::tie(a.first, a.last) < std::tie(b.first, b.last);
+            });
+            out = m_doc.render(patches);
+        }
+    }
+    return out;
 }
 
 const DrawingFile::Record *DrawingFile::sourceOf(const cadhost::Drawing &drawing, const Entity &e) const

@@ -33,7 +33,11 @@ public:
 
     // Reads `bytes` into `drawing`, which is emptied first. Raises Error
     // (with the line) for a damaged file; the drawing is then untouched.
-    static DrawingFile load(std::string bytes, cadhost::Drawing &drawing);
+    // `encoding` overrides the file's: a $DWGCODEPAGE name ("ANSI_932",
+    // "ANSI_1252", "BIG5", ...) or "UTF-8"; empty: $DWGCODEPAGE, or, when
+    // that is missing or unknown, what the content most plausibly is
+    // (base::guessCodePage). Files of AutoCAD 2007 and later are UTF-8.
+    static DrawingFile load(std::string bytes, cadhost::Drawing &drawing, std::string_view encoding = {});
 
     // The file with the drawing's changes: edited values rewritten in
     // place, erased entities removed with their ATTRIBs and SEQEND, copies
@@ -46,7 +50,11 @@ public:
     void save(cadhost::Drawing &drawing, const std::filesystem::path &path);
 
     const Document &document() const { return m_doc; }
-    const Codec &codec() const { return m_codec; }
+    const Codec &codec() const { return m_codec; }  // codec().name(): the encoding to show
+    // True when the encoding came from the content or an override rather
+    // than from the file's $DWGCODEPAGE. A save that changes strings then
+    // writes $DWGCODEPAGE whenever the content alone would read otherwise.
+    bool encodingGuessed() const { return m_recordCodePage; }
     const std::string &version() const { return m_version; }  // $ACADVER, "AC1009" when absent
 
     struct Record;  // where one layer or entity lies in the document
@@ -65,9 +73,13 @@ private:
     Document m_doc;
     Codec m_codec{true, {}};
     std::string m_version;
-    bool m_handles = true;          // the file writes entity handles
-    bool m_usable = true;           // false after a save whose bytes could not be read back
-    std::vector<Record> m_records;  // entities in file order, attributes after their reference
+    bool m_handles = true;           // the file writes entity handles
+    bool m_recordCodePage = false;   // see encodingGuessed()
+    std::size_t m_codePageTag = 0;   // the value tag of an unknown $DWGCODEPAGE; 0 when none
+    std::size_t m_headerEnd = 0;     // ENDSEC of HEADER; 0 when there is none
+    std::size_t m_firstSection = 0;  // the first "0 SECTION"
+    bool m_usable = true;            // false after a save whose bytes could not be read back
+    std::vector<Record> m_records;   // entities in file order, attributes after their reference
     std::vector<Record> m_layers;
     std::map<cadhost::EntityId, bool> m_layerLocks;  // layer → locked as the file has it
     std::unordered_map<cadhost::EntityId, std::size_t> m_byId;

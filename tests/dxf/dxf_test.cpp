@@ -480,6 +480,111 @@ TEST(DxfCodec, CaretsFollowTheReference)
     EXPECT_EQ(dxf::Codec(true, {}).encode(u"改\t行"), "改^I行");
 }
 
+// A Jw_cad-style export: R12, Shift_JIS, no $DWGCODEPAGE and no handles.
+std::string jwStyle(bool header = true)
+{
+    std::string s = header ? "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1009\n  0\nENDSEC\n" : "";
+    s += "  0\nSECTION\n  2\nENTITIES\n";
+    for (const char *text : {"\x93\xFA\x96\x7B\x8C\xEA", "\x92\xB7\x82\xB3\x81\x5B\x81\x41\x81\x42\x81\x45", "ABC"})
+        s += "  0\nTEXT\n  8\n0\n 10\n1.0\n 20\n2.0\n 40\n2.5\n  1\n" + std::string(text) + "\n";
+    return s + "  0\nENDSEC\n  0\nEOF\n";
+}
+
+TEST(DxfCodePages, ShiftJisWithoutCodePageOpensAsJapaneseAndSavesAsShiftJis)
+{
+    Drawing d;
+    dxf::DrawingFile f = dxf::DrawingFile::load(jwStyle(), d);
+    EXPECT_EQ(f.codec().codePage(), 932);
+    EXPECT_EQ(f.codec().name(), "ANSI_932");
+    EXPECT_TRUE(f.encodingGuessed());
+    ASSERT_TRUE(textNamed(d, u"日本語"));
+    ASSERT_TRUE(textNamed(d, u"長さー、。・"));
+    d.modify(textNamed(d, u"ABC")->id, u"TextString", [](Entity &e) { e.text = u"ABC改定"; });
+    d.modify(textNamed(d, u"長さー、。・")->id, u"TextString", [](Entity &e) { e.text = u"ー、。・済"; });
+    const fs::path out = scratch("jw_saved.dxf");
+    f.save(d, out);
+    const std::string saved = slurp(out);
+    EXPECT_NE(saved.find("\n  1\nABC\x89\xFC\x92\xE8\n"), std::string::npos);
+    EXPECT_NE(saved.find("\n  1\n\x81\x5B\x81\x41\x81\x42\x81\x45\x8D\xCF\n"), std::string::npos);
+    EXPECT_EQ(saved.find("\\U+"), std::string::npos);
+    EXPECT_EQ(saved.find("$DWGCODEPAGE"), std::string::npos);  // the content says it already
+
+    Drawing back;
+    const dxf::DrawingFile g = dxf::DrawingFile::load(saved, back);
+    EXPECT_EQ(g.codec().codePage(), 932);
+    EXPECT_TRUE(textNamed(back, u"ABC改定"));
+    EXPECT_TRUE(textNamed(back, u"ー、。・済"));
+}
+
+TEST(DxfCodePages, OverrideKeepsUndecodableBytesAndRecordsTheCodePageItSavedIn)
+{
+    for (bool header : {true, false}) {
+        SCOPED_TRACE(header ? "with HEADER" : "without HEADER");
+        const std::string original = jwStyle(header);
+        Drawing d;
+        dxf::DrawingFile f = dxf::DrawingFile::load(original, d, "ANSI_1252");
+        EXPECT_EQ(f.codec().codePage(), 1252);
+        // 1252 has no 0x81: shown as U+FFFD, written back as read.
+        const Entity *marks = textNamed(d, u"’·‚³\uFFFD[\uFFFDA\uFFFDB\uFFFDE");
+        ASSERT_TRUE(marks);
+        const fs::path out = scratch("override.dxf");
+        f.save(d, out);
+        EXPECT_EQ(slurp(out), original);
+
+        // Changing it would lose those bytes: refused, naming the entity.
+        const std::u16string handle = marks->handle;
+        d.modify(marks->id, u"TextString", [](Entity &e) { e.text += u"!"; });
+        try {
+            f.render(d);
+            ADD_FAILURE() << "rendered";
+        } catch (const dxf::Error &e) {
+            const std::string what = e.what();
+            EXPECT_TRUE(what.starts_with("TEXT " + u8(handle) + " "));
+            EXPECT_NE(what.find("ANSI_1252"), std::string::npos) << what;
+        }
+        d.undo();
+
+        // Another edit saves, and records ANSI_1252: the content alone would read as Shift_JIS.
+        d.modify(textNamed(d, u"ABC")->id, u"TextString", [](Entity &e) { e.text = u"Größe"; });
+        f.save(d, out);
+        const std::string saved = slurp(out);
+        EXPECT_NE(saved.find("  9\n$DWGCODEPAGE\n  3\nANSI_1252\n"), std::string::npos) << saved;
+        Drawing back;
+        const dxf::DrawingFile g = dxf::DrawingFile::load(saved, back);
+        EXPECT_EQ(g.codec().codePage(), 1252);
+        EXPECT_FALSE(g.encodingGuessed());
+        EXPECT_TRUE(textNamed(back, u"Größe"));
+        EXPECT_TRUE(textNamed(back, u"“ú–{Œê"));
+    }
+    Drawing d;
+    EXPECT_THROW(dxf::DrawingFile::load(jwStyle(), d, "KLINGON"), dxf::Error);
+}
+
+TEST(DxfCodePages, EveryNameCadsWriteHasItsConverter)
+{
+    const std::pair<const char *, int> names[] = {
+        {"ANSI_874", 874},    {"ANSI_932", 932},    {"ANSI_936", 936},    {"ANSI_949", 949},     {"ANSI_950", 950},
+        {"ANSI_1250", 1250},  {"ANSI_1251", 1251},  {"ANSI_1252", 1252},  {"ANSI_1253", 1253},   {"ANSI_1254", 1254},
+        {"ANSI_1255", 1255},  {"ANSI_1256", 1256},  {"ANSI_1257", 1257},  {"ANSI_1258", 1258},   {"ANSI_1361", 1361},
+        {"DOS437", 437},      {"DOS850", 850},      {"DOS852", 852},      {"DOS855", 855},       {"DOS857", 857},
+        {"DOS860", 860},      {"DOS861", 861},      {"DOS863", 863},      {"DOS864", 864},       {"DOS865", 865},
+        {"DOS866", 866},      {"DOS869", 869},      {"DOS932", 932},      {"MACINTOSH", 10000},  {"BIG5", 950},
+        {"GB2312", 936},      {"KSC5601", 949},     {"JOHAB", 1361},      {"ascii", 20127},      {"ISO8859-1", 28591},
+        {"ISO8859-2", 28592}, {"ISO8859-3", 28593}, {"ISO8859-4", 28594}, {"ISO8859-5", 28595},  {"ISO8859-6", 28596},
+        {"ISO8859-7", 28597}, {"ISO8859-8", 28598}, {"ISO8859-9", 28599}, {"iso_8859_1", 28591}, {"ansi_932", 932},
+    };
+    for (const auto &[name, number] : names) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(dxf::codePageNumber(name), number);
+        EXPECT_EQ(dxf::Codec(false, name).codePage(), number);  // no fallback
+    }
+    EXPECT_EQ(dxf::codePageNumber("ANSI_"), 0);
+    EXPECT_EQ(dxf::codePageNumber("DOS85O"), 0);
+    // R13/R14 double-byte escapes name their code page; an unknown one stays text.
+    EXPECT_EQ(dxf::Codec(false, "ANSI_1252").decode("\\M+193FA\\M+5D6D0\\M+9ABCD \\M+2A4A4"), u"日中\\M+9ABCD 中");
+    EXPECT_EQ(dxf::Codec(true, {}).decode("\\M+193FA"), u"\\M+193FA");  // 2007 and later keep it as written
+}
+
 // --- Damaged files --------------------------------------------------------------------------
 
 TEST(DxfErrors, DamagedFilesSayWhereAndOpenNothing)
