@@ -9,6 +9,7 @@
 #include <numbers>
 #include <optional>
 #include <tuple>
+#include <unordered_set>
 
 namespace dxf {
 
@@ -28,6 +29,11 @@ struct DrawingFile::Record {
 namespace {
 constexpr std::size_t kNoTag = std::size_t(-1);
 }
+
+struct DrawingFile::Kept {
+    Document doc;                 // "SECTION ENTITIES", the entity's tags, "ENDSEC", "EOF"
+    std::vector<Record> records;  // the entity, then its attributes
+};
 
 struct DrawingFile::Scan {
     struct Block {
@@ -895,14 +901,25 @@ std::string DrawingFile::renderWith(const cadhost::Drawing &drawing, std::vector
             if (m_byId.count(id))
                 continue;
             const Entity &e = *drawing.entity(id);
-            const Record *source = sourceOf(drawing, e);
+            // An entity a save erased and an undo brought back is written
+            // from its own tags; a copy from those of its source.
+            const Document *doc = &m_doc;
+            const Record *source = nullptr;
+            const auto kept = m_kept.find(id);
+            const bool restored = kept != m_kept.end();
+            if (restored) {
+                doc = &kept->second->doc;
+                source = &kept->second->records.front();
+            } else {
+                source = sourceOf(drawing, e);
+            }
             if (!source)
                 throw Error("保存できない図形があります (" + toUtf8(cadhost::dxfName(e.kind)) + " " + toUtf8(e.handle)
                             + "): 元になる図形がファイルにありません");
             std::string bytes;
             auto copyOne = [&](const Record &from, const Entity &made, const std::u16string &ownerHandle) {
-                const Entity was = readEntity(m_doc, m_codec, from.begin, from.end, from.kind);
-                TagList tags(m_doc, from.begin, from.end);
+                const Entity was = readEntity(*doc, m_codec, from.begin, from.end, from.kind);
+                TagList tags(*doc, from.begin, from.end);
                 tags.dropGroups();
                 if (m_handles) {
                     setHandle(tags, toUtf8(made.handle));
@@ -916,24 +933,24 @@ std::string DrawingFile::renderWith(const cadhost::Drawing &drawing, std::vector
             };
             copyOne(*source, e, {});
             if (e.kind == EntityKind::Insert && source->attributes > 0) {
-                const std::size_t first = std::size_t(source - m_records.data()) + 1;
+                // Attribute records follow their reference's.
                 std::size_t k = 0;
                 for (EntityId a : e.attributes) {
                     const Entity *att = drawing.entity(a);
                     if (!att || k >= source->attributes)
                         continue;
-                    copyOne(m_records[first + k], *att, e.handle);
+                    copyOne(source[1 + k], *att, restored ? std::u16string() : e.handle);
                     ++k;
                 }
-                const std::size_t seqEnd = m_records[first + source->attributes - 1].end;
-                TagList tags(m_doc, seqEnd, source->groupEnd);
+                const std::size_t seqEnd = source[source->attributes].end;
+                TagList tags(*doc, seqEnd, source->groupEnd);
                 tags.dropGroups();
-                if (m_handles) {
+                if (m_handles && !restored) {
                     const std::u16string h = fromUtf8(hex(handle++));
                     setHandle(tags, toUtf8(h));
                     note(h);
                 }
-                if (const std::size_t o = tags.find(330); o != kNone)
+                if (const std::size_t o = tags.find(330); o != kNone && !restored)
                     tags.setAt(o, toUtf8(e.handle));
                 tags.appendTo(bytes);
             }
@@ -1034,6 +1051,24 @@ void DrawingFile::commit(Document doc, Scan &scan, const std::vector<EntityId> &
                          cadhost::Drawing &drawing)
 {
     m_usable = false;  // until the document is taken over whole
+    // What this save removed is kept for an undo; what it wrote back is the file's again.
+    std::unordered_set<EntityId> written(order.begin(), order.end());
+    for (auto it = m_kept.begin(); it != m_kept.end();)
+        it = written.count(it->first) ? m_kept.erase(it) : std::next(it);
+    for (std::size_t i = 0; i < m_records.size(); ++i) {
+        const Record &r = m_records[i];
+        if (r.kind == EntityKind::Attribute || written.count(r.id))
+            continue;
+        std::string bytes = m_doc.format(0, "SECTION", r.begin) + m_doc.format(2, "ENTITIES", r.begin);
+        for (std::size_t t = r.begin; t < r.groupEnd; ++t)
+            bytes += m_doc.raw(t);
+        bytes += m_doc.format(0, "ENDSEC", r.begin) + m_doc.format(0, "EOF", r.begin);
+        auto kept = std::make_unique<Kept>();
+        kept->doc = Document::parse(std::move(bytes));
+        scanEntities(kept->doc, 2, kept->doc.size() - 2, 0, false, kept->records);
+        if (!kept->records.empty())
+            m_kept[r.id] = std::move(kept);
+    }
     for (std::size_t i = 0; i < order.size(); ++i)
         scan.entities[i].id = order[i];
     m_insertAt.clear();

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -59,6 +60,7 @@ public:
 
     struct Record;  // where one layer or entity lies in the document
     struct Scan;
+    struct Kept;  // an erased entity as the file last held it
 
 private:
     void adopt(Document doc, Scan &scan, const cadhost::Drawing &drawing);
@@ -83,6 +85,8 @@ private:
     std::vector<Record> m_layers;
     std::map<cadhost::EntityId, bool> m_layerLocks;  // layer → locked as the file has it
     std::unordered_map<cadhost::EntityId, std::size_t> m_byId;
+    // Entities a save removed: an undo brings them back with their own tags.
+    std::unordered_map<cadhost::EntityId, std::unique_ptr<Kept>> m_kept;
     std::map<cadhost::EntityId, std::size_t> m_insertAt;  // block id → tag new entities go before
     std::size_t m_handSeed = 0;                           // tag of $HANDSEED's value; 0 when absent
     std::size_t m_eof = 0;                                // the "0 EOF" tag

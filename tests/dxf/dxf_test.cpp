@@ -308,6 +308,31 @@ TEST_P(EzdxfDrawing, ControlCharactersAndCaretsSaveAsCaretsAndReadBack)
     EXPECT_EQ(g.render(back), slurp(out));
 }
 
+TEST_P(EzdxfDrawing, UndoOfAnEraseAfterASaveBringsBackTheEntitysOwnTags)
+{
+    const std::string original = slurp(source());
+    Drawing d;
+    dxf::DrawingFile f = dxf::DrawingFile::load(original, d);
+    const Entity *ref = inserts(d)[1];
+    const std::string handle = u8(ref->handle);
+    // The reference's tags with its attributes and SEQEND, as the file holds them.
+    auto group = [&](const std::string &bytes) {
+        const std::size_t at = bytes.find("INSERT\n  5\n" + handle + "\n");
+        EXPECT_NE(at, std::string::npos);
+        const std::size_t end = bytes.find("SEQEND\n", at);
+        return bytes.substr(at, bytes.find("\n  0\n", end) - at);
+    };
+    const std::string before = group(original);
+    d.erase(ref->id);
+    const fs::path out = scratch(std::string("undo_erase_") + GetParam());
+    f.save(d, out);
+    EXPECT_EQ(slurp(out).find("INSERT\n  5\n" + handle + "\n"), std::string::npos);
+    d.undo();
+    f.save(d, out);
+    EXPECT_EQ(group(slurp(out)), before);
+    EXPECT_TRUE(ezdxfDump(out).starts_with("audit 0\n"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Drawings, EzdxfDrawing, testing::Values("r12_cp932.dxf", "r2010_utf8.dxf"),
                          [](const auto &info) {
                              return std::string(info.param).substr(0, info.param[1] == '1' ? 3 : 5);
@@ -339,6 +364,27 @@ TEST(DxfSave, EditRewritesOnlyItsValueAndCopiesOfFilesWithoutHandlesGetNone)
     Drawing back;
     dxf::DrawingFile::load(withCopy, back);
     EXPECT_TRUE(textNamed(back, u"ソ表😀"));
+}
+
+TEST(DxfSave, UndoOfAnEraseAfterASaveKeepsColourStyleAndWidth)
+{
+    // The only TEXT, with groups the host does not model.
+    std::string bytes = kTinyR12;
+    bytes.replace(bytes.find("  1\nABC\n"), 8, "  1\nABC\n 62\n     1\n  7\nMINCHO\n 41\n0.8\n");
+    const std::string text
+        = bytes.substr(bytes.find("  0\nTEXT\n"), bytes.find("  0\nSPLINE") - bytes.find("  0\nTEXT\n"));
+    Drawing d;
+    dxf::DrawingFile f = dxf::DrawingFile::load(bytes, d);
+    const fs::path out = scratch("undo_erase_tiny.dxf");
+    d.erase(textNamed(d, u"ABC")->id);
+    f.save(d, out);
+    EXPECT_EQ(slurp(out).find("TEXT"), std::string::npos);
+    d.undo();
+    d.modify(textNamed(d, u"ABC")->id, u"TextString", [](Entity &e) { e.text = u"ABD"; });
+    f.save(d, out);  // no other TEXT to take a pattern from: its own tags serve
+    std::string expected = text;
+    expected.replace(expected.find("ABC"), 3, "ABD");
+    EXPECT_NE(slurp(out).find(expected), std::string::npos) << slurp(out);
 }
 
 TEST(DxfSave, MissingGroupsAreAddedInTheFilesOwnFormat)
