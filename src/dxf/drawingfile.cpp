@@ -46,6 +46,9 @@ struct DrawingFile::Scan {
     std::size_t codePageTag = 0;  // its value tag
     std::size_t headerEnd = 0;    // ENDSEC of HEADER
     std::size_t firstSection = kNoTag;
+    std::size_t entitiesAt = 0;  // after BLOCKS, TABLES, CLASSES or HEADER; else before OBJECTS or EOF
+    std::size_t objectsBegin = 0, objectsEnd = 0;     // the objects of OBJECTS
+    std::map<std::string, std::string> blockRecords;  // upper-case name → BLOCK_RECORD handle
     std::size_t handSeed = 0;
     long long handling = -1;
     std::uint64_t maxHandle = 0;
@@ -357,6 +360,11 @@ public:
     std::size_t size() const { return m_tags.size(); }
     int code(std::size_t i) const { return m_tags[i].code; }
     const std::string &valueAt(std::size_t i) const { return m_tags[i].value; }
+    void erase(std::size_t i)
+    {
+        m_tags.erase(m_tags.begin() + std::ptrdiff_t(i));
+        m_erased = true;
+    }
     void setAt(std::size_t i, std::string value)
     {
         m_tags[i].value = std::move(value);
@@ -364,6 +372,8 @@ public:
     }
     bool changed() const
     {
+        if (m_erased)
+            return true;
         for (const Item &t : m_tags)
             if (t.changed || t.from == kNone)
                 return true;
@@ -398,6 +408,7 @@ private:
     const Document &m_doc;
     std::vector<Item> m_tags;
     std::size_t m_near;
+    bool m_erased = false;
 };
 
 // Writes into `tags` what differs between the entity as read (`was`) and
@@ -622,12 +633,17 @@ void scanDocument(const Document &doc, DrawingFile::Scan &s)
                     s.handling = doc.integer(k + 1);
             }
         } else if (name == "TABLES") {
+            s.entitiesAt = e + 1;
             std::string_view table;
             for (std::size_t k = j + 1; k < e; k = nextZero(doc, k)) {
                 if (doc.code(k) != 0)
                     continue;
                 if (doc.is(k, 0, "TABLE")) {
                     table = doc.code(k + 1) == 2 ? doc.trimmed(k + 1) : std::string_view();
+                } else if (table == "BLOCK_RECORD" && doc.is(k, 0, "BLOCK_RECORD")) {
+                    const Fields f(doc, k, std::min(nextZero(doc, k), e));
+                    if (!f.name(2).empty() && !f.name(5).empty())
+                        s.blockRecords[upper(f.name(2))] = std::string(f.name(5));
                 } else if (table == "LAYER" && doc.is(k, 0, "LAYER")) {
                     DrawingFile::Record r;
                     r.begin = k;
@@ -636,6 +652,7 @@ void scanDocument(const Document &doc, DrawingFile::Scan &s)
                 }
             }
         } else if (name == "BLOCKS") {
+            s.entitiesAt = e + 1;
             std::size_t k = j + 1;
             while (k < e) {
                 if (!doc.is(k, 0, "BLOCK")) {
@@ -678,10 +695,19 @@ void scanDocument(const Document &doc, DrawingFile::Scan &s)
         } else if (name == "ENTITIES") {
             s.entitiesEnd = e;
             scanEntities(doc, j + 1, e, 0, true, s.entities);
+        } else if (name == "OBJECTS") {
+            if (!s.entitiesAt)
+                s.entitiesAt = i;
+            s.objectsBegin = j + 1;
+            s.objectsEnd = e;
         }
+        if ((name == "HEADER" || name == "CLASSES") && s.entitiesAt <= e)
+            s.entitiesAt = e + 1;
         i = e + 1;
     }
     scanHandles(doc, headerEnd, n, s);
+    if (!s.entitiesAt)
+        s.entitiesAt = s.eof;
     if (s.version.empty())
         s.version = "AC1009";
 }
@@ -704,6 +730,9 @@ void DrawingFile::adopt(Document doc, Scan &scan, const cadhost::Drawing &drawin
     m_codePageTag = scan.codePageTag;
     m_headerEnd = scan.headerEnd;
     m_firstSection = scan.firstSection == kNoTag ? 0 : scan.firstSection;
+    m_entitiesAt = scan.entitiesAt;
+    m_objectsBegin = scan.objectsBegin;
+    m_objectsEnd = scan.objectsEnd;
     m_layerLocks.clear();
     for (const Record &r : m_layers)
         if (const cadhost::Layer *l = drawing.layerById(r.id))
@@ -805,6 +834,11 @@ DrawingFile DrawingFile::load(std::string bytes, cadhost::Drawing &drawing, std:
         const std::size_t at = b < 2 ? scan.entitiesEnd : scan.blocks[b].insertAt;
         if (at)
             file.m_insertAt[slots[b]] = at;
+        const std::string name = b == 0   ? std::string("*MODEL_SPACE")
+                                 : b == 1 ? std::string("*PAPER_SPACE")
+                                          : upper(doc.trimmed(scan.blocks[b].nameTag));
+        if (const auto r = scan.blockRecords.find(name); r != scan.blockRecords.end())
+            file.m_spaceOwners.emplace(slots[b], r->second);
     }
     file.adopt(std::move(doc), scan, drawing);
     drawing.notify(cadhost::DrawingEvent::Layers);
@@ -824,6 +858,119 @@ struct Placed {
 
 }  // namespace
 
+namespace {
+
+// A new entity belongs to the space or block it lies in: its owner (330)
+// and, in paper space, 67.
+void placeIn(TagList &tags, const std::map<EntityId, std::string> &owners, EntityId block, bool paper)
+{
+    if (const auto owner = owners.find(block); owner != owners.end()) {
+        if (const std::size_t o = tags.find(330); o != kNone)
+            tags.setAt(o, owner->second);
+        else
+            tags.set(330, owner->second, {5});
+    }
+    if (const std::size_t i = tags.find(67); i != kNone) {
+        if ((tags.valueAt(i).find('1') != std::string::npos) != paper)
+            tags.setAt(i, paper ? "1" : "0");
+    } else if (paper) {
+        std::size_t at = tags.findMarker("AcDbEntity");
+        if (at == kNone)
+            at = tags.find(8) == kNone ? 0 : tags.find(8) - 1;
+        tags.insert(at + 1, 67, "1");
+    }
+}
+
+std::string upperTrimmed(std::string_view s)
+{
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+        s.remove_suffix(1);
+    return upper(s);
+}
+
+// Objects of [begin, end) that erased entities own go; the others drop
+// every reference to what went.
+void detach(const Document &doc, std::size_t begin, std::size_t end, const std::unordered_set<std::string> &erased,
+            std::vector<Patch> &patches)
+{
+    if (erased.empty() || begin >= end)
+        return;
+    struct Object {
+        std::size_t begin, end;
+        std::string handle, owner;
+        bool removed = false;
+    };
+    std::vector<Object> objects;
+    for (std::size_t k = begin; k < end; k = std::min(nextZero(doc, k), end)) {
+        if (doc.code(k) != 0)
+            continue;
+        Object o{k, std::min(nextZero(doc, k), end), {}, {}};
+        bool group = false;
+        for (std::size_t t = k + 1; t < o.end; ++t) {
+            const int c = doc.code(t);
+            if (c == 102)
+                group = doc.trimmed(t).starts_with("{");
+            else if (c == 5 && o.handle.empty())
+                o.handle = upper(doc.trimmed(t));
+            else if (c == 330 && !group && o.owner.empty())
+                o.owner = upper(doc.trimmed(t));
+        }
+        objects.push_back(std::move(o));
+    }
+    // What an erased entity owns goes with it (its extension dictionary and
+    // that dictionary's entries), in whatever order the objects come.
+    std::unordered_set<std::string> gone = erased;
+    for (bool more = true; more;) {
+        more = false;
+        for (Object &o : objects) {
+            if (!o.removed && gone.count(o.owner)) {
+                o.removed = more = true;
+                if (!o.handle.empty())
+                    gone.insert(o.handle);
+            }
+        }
+    }
+    // The rest forget them: group members (340), sort table entries (331
+    // with their sort handle), dictionary entries (3 with 350/360), reactors.
+    for (const Object &o : objects) {
+        if (o.removed) {
+            patches.push_back({o.begin, o.end, {}});
+            continue;
+        }
+        const std::string_view type = doc.trimmed(o.begin);
+        TagList tags(doc, o.begin, o.end);
+        bool changed = false, reactors = false;
+        for (std::size_t i = 1; i < tags.size();) {
+            const int c = tags.code(i);
+            if (c == 102)
+                reactors = tags.valueAt(i).find("{ACAD_REACTORS") != std::string::npos;
+            const bool reference = (c == 330 && reactors) || (c == 340 && type == "GROUP")
+                                   || (c == 331 && type == "SORTENTSTABLE") || c == 350 || c == 360;
+            if (!reference || !gone.count(upperTrimmed(tags.valueAt(i)))) {
+                ++i;
+                continue;
+            }
+            changed = true;
+            if (c == 331 && i + 1 < tags.size() && tags.code(i + 1) == 5)
+                tags.erase(i + 1);
+            tags.erase(i);
+            if ((c == 350 || c == 360) && i > 1 && tags.code(i - 1) == 3) {
+                tags.erase(i - 1);
+                --i;
+            }
+        }
+        if (changed) {
+            std::string bytes;
+            tags.appendTo(bytes);
+            patches.push_back({o.begin, o.end, std::move(bytes)});
+        }
+    }
+}
+
+}  // namespace
+
 std::string DrawingFile::render(const cadhost::Drawing &drawing) const
 {
     std::vector<EntityId> order;
@@ -839,6 +986,7 @@ std::string DrawingFile::renderWith(const cadhost::Drawing &drawing, std::vector
     std::vector<Patch> patches;
     std::vector<Placed> placed;
     std::size_t seq = 0;
+    std::unordered_set<std::string> erased;  // handles of removed entities, ATTRIBs and SEQENDs
 
     // Layers: the lock flag, when the drawing's differs from the file's.
     for (const Record &r : m_layers) {
@@ -864,6 +1012,9 @@ std::string DrawingFile::renderWith(const cadhost::Drawing &drawing, std::vector
             continue;  // with its reference
         const Entity *now = drawing.entity(r.id);
         if (!now) {
+            for (std::size_t t = r.begin; t < r.groupEnd; ++t)
+                if (m_doc.code(t) == 5)
+                    erased.insert(upper(m_doc.trimmed(t)));
             patches.push_back({r.begin, r.groupEnd, {}});
             i += r.attributes;
             continue;
@@ -921,6 +1072,8 @@ std::string DrawingFile::renderWith(const cadhost::Drawing &drawing, std::vector
                 const Entity was = readEntity(*doc, m_codec, from.begin, from.end, from.kind);
                 TagList tags(*doc, from.begin, from.end);
                 tags.dropGroups();
+                if (!restored && made.kind != EntityKind::Attribute)
+                    placeIn(tags, m_spaceOwners, block.id, block.id == drawing.blocks()[1].id);
                 if (m_handles) {
                     setHandle(tags, toUtf8(made.handle));
                     note(made.handle);
@@ -959,7 +1112,7 @@ std::string DrawingFile::renderWith(const cadhost::Drawing &drawing, std::vector
                 if (block.id != drawing.modelSpaceId() && block.id != drawing.blocks()[1].id)
                     throw Error("保存できない図形があります: ブロック定義の終わり (ENDBLK) がありません");
                 orphanModel += bytes;
-                placed.push_back({m_eof, seq++, id});
+                placed.push_back({m_entitiesAt, seq++, id});
             } else {
                 patches.push_back({at->second, at->second, std::move(bytes)});
                 placed.push_back({at->second, seq++, id});
@@ -969,10 +1122,13 @@ std::string DrawingFile::renderWith(const cadhost::Drawing &drawing, std::vector
                     placed.push_back({placed.back().at, seq++, a});
         }
     }
-    if (!orphanModel.empty())
-        patches.push_back({m_eof, m_eof,
-                           m_doc.format(0, "SECTION", m_eof) + m_doc.format(2, "ENTITIES", m_eof) + orphanModel
-                               + m_doc.format(0, "ENDSEC", m_eof)});
+    if (!orphanModel.empty()) {
+        const std::size_t at = m_entitiesAt;
+        patches.push_back({at, at,
+                           m_doc.format(0, "SECTION", at) + m_doc.format(2, "ENTITIES", at) + orphanModel
+                               + m_doc.format(0, "ENDSEC", at)});
+    }
+    detach(m_doc, m_objectsBegin, m_objectsEnd, erased, patches);
 
     // $HANDSEED above every handle now in the file.
     if (m_handSeed && maxWritten) {

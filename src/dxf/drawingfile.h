@@ -75,13 +75,16 @@ private:
     Document m_doc;
     Codec m_codec{true, {}};
     std::string m_version;
-    bool m_handles = true;           // the file writes entity handles
-    bool m_recordCodePage = false;   // see encodingGuessed()
-    std::size_t m_codePageTag = 0;   // the value tag of an unknown $DWGCODEPAGE; 0 when none
-    std::size_t m_headerEnd = 0;     // ENDSEC of HEADER; 0 when there is none
-    std::size_t m_firstSection = 0;  // the first "0 SECTION"
-    bool m_usable = true;            // false after a save whose bytes could not be read back
-    std::vector<Record> m_records;   // entities in file order, attributes after their reference
+    bool m_handles = true;                                   // the file writes entity handles
+    bool m_recordCodePage = false;                           // see encodingGuessed()
+    std::size_t m_codePageTag = 0;                           // the value tag of an unknown $DWGCODEPAGE; 0 when none
+    std::size_t m_headerEnd = 0;                             // ENDSEC of HEADER; 0 when there is none
+    std::size_t m_firstSection = 0;                          // the first "0 SECTION"
+    std::size_t m_entitiesAt = 0;                            // where a new ENTITIES section goes
+    std::size_t m_objectsBegin = 0, m_objectsEnd = 0;        // the objects of OBJECTS; equal when none
+    std::map<cadhost::EntityId, std::string> m_spaceOwners;  // block id → its BLOCK_RECORD handle
+    bool m_usable = true;                                    // false after a save whose bytes could not be read back
+    std::vector<Record> m_records;                           // entities in file order, attributes after their reference
     std::vector<Record> m_layers;
     std::map<cadhost::EntityId, bool> m_layerLocks;  // layer → locked as the file has it
     std::unordered_map<cadhost::EntityId, std::size_t> m_byId;

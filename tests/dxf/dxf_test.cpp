@@ -488,6 +488,74 @@ TEST(DxfSave, FailedReadBackKeepsTheOldFileByteForByte)
     EXPECT_TRUE(textNamed(back, u"XYZ"));
 }
 
+TEST(DxfObjects, ErasureDetachesWhatReferredToTheEntityAndNewEntitiesJoinTheirSpace)
+{
+    Drawing d;
+    dxf::DrawingFile f = dxf::DrawingFile::load(slurp(kDrawings / "r2018_objects.dxf"), d);
+    const std::string erasedA = u8(textNamed(d, u"辞書つき")->handle), erasedB = u8(textNamed(d, u"グループ")->handle);
+    const std::string kept = u8(textNamed(d, u"残す")->handle);
+    d.erase(textNamed(d, u"辞書つき")->id);
+    d.erase(textNamed(d, u"グループ")->id);
+    // The file's only LINE lies in paper space; the new one goes into model space.
+    const EntityId line = d.addLine({.start = {0, 0, 0}, .end = {5, 5, 0}});
+    const fs::path out = scratch("objects_erased.dxf");
+    f.save(d, out);
+
+    const std::string saved = slurp(out);
+    const std::string dump = ezdxfDump(out);
+    EXPECT_TRUE(dump.starts_with("audit 0\n")) << dump;
+    for (const std::string &h : {erasedA, erasedB}) {
+        SCOPED_TRACE(h);
+        for (const char *code : {"330", "331", "340", "360"})
+            EXPECT_EQ(saved.find("\n" + std::string(code) + "\n" + h + "\n"), std::string::npos) << code;
+    }
+    // Their extension dictionaries and records went; the kept text's stayed, with its group and sort entry.
+    EXPECT_EQ(saved.find("note 0"), std::string::npos);
+    EXPECT_EQ(saved.find("note 1"), std::string::npos);
+    EXPECT_NE(saved.find("note 2"), std::string::npos);
+    EXPECT_NE(saved.find("\n340\n" + kept + "\n"), std::string::npos);
+    EXPECT_NE(saved.find("\n331\n" + kept + "\n"), std::string::npos);
+
+    // The new line: owned by model space, as the kept text is, and not flagged as paper space.
+    // The owner is the 330 right before "100 AcDbEntity" (reactors and dictionaries come first).
+    auto ownerOf = [&](const std::string &type, const std::string &handle) {
+        const std::size_t at = saved.find(type + "\n  5\n" + handle + "\n");
+        EXPECT_NE(at, std::string::npos) << type << " " << handle;
+        const std::size_t marker = saved.find("\n100\nAcDbEntity\n", at);
+        const std::size_t v = saved.rfind("\n330\n", marker) + 5;
+        return saved.substr(v, marker - v);
+    };
+    const std::string lineHandle = u8(d.entity(line)->handle);
+    EXPECT_EQ(ownerOf("LINE", lineHandle), ownerOf("TEXT", kept));
+    const std::size_t lineAt = saved.find("LINE\n  5\n" + lineHandle + "\n");
+    EXPECT_EQ(saved.substr(lineAt, saved.find("\n  0\n", lineAt) - lineAt).find("\n 67\n1\n"), std::string::npos);
+    EXPECT_NE(dump.find("\nLINE " + lineHandle + "\n"), std::string::npos) << dump;
+}
+
+TEST(DxfObjects, NewEntitiesSectionGoesAfterTheBlocks)
+{
+    // No ENTITIES section at all: the text lies in a block, the copy in
+    // model space; the section goes between BLOCKS and OBJECTS.
+    std::string bytes = kTinyR12;
+    const std::size_t from = bytes.find("  0\nSECTION\n  2\nENTITIES\n");
+    const std::string text
+        = bytes.substr(bytes.find("  0\nTEXT\n"), bytes.find("  0\nSPLINE") - bytes.find("  0\nTEXT\n"));
+    bytes.erase(from, bytes.find("  0\nEOF") - from);
+    bytes.replace(bytes.find("  2\nBLOCKS\n  0\nENDSEC\n"), 22,
+                  "  2\nBLOCKS\n  0\nBLOCK\n  8\n0\n  2\nB\n 70\n0\n 10\n0.0\n 20\n0.0\n 30\n0.0\n  3\nB\n" + text
+                      + "  0\nENDBLK\n  8\n0\n  0\nENDSEC\n");
+    bytes.insert(bytes.find("  0\nEOF"), "  0\nSECTION\n  2\nOBJECTS\n  0\nENDSEC\n");
+    Drawing d;
+    dxf::DrawingFile f = dxf::DrawingFile::load(bytes, d);
+    d.addText({.text = u"新規", .insertionPoint = {1, 2, 0}});
+    const std::string saved = f.render(d);
+    const std::size_t blocksEnd = saved.find("  0\nENDSEC\n", saved.find("ENDBLK"));
+    EXPECT_EQ(saved.find("  0\nSECTION\n  2\nENTITIES\n"), blocksEnd + 11) << saved;
+    Drawing back;
+    dxf::DrawingFile::load(saved, back);
+    EXPECT_TRUE(textNamed(back, u"新規"));
+}
+
 // --- Encodings -------------------------------------------------------------------------------
 
 TEST(DxfCodec, CodePageEscapesAndUnicodeFiles)
