@@ -411,9 +411,17 @@ private:
     bool m_erased = false;
 };
 
+// The longest string value, in bytes, a CAD reads: 255 before AutoCAD 2000,
+// 2049 since (the DXF reference's limits for group codes 0-9).
+std::size_t stringLimit(std::string_view version)
+{
+    return version >= "AC1015" ? 2049 : 255;
+}
+
 // Writes into `tags` what differs between the entity as read (`was`) and
-// as the drawing holds it now (`now`).
-void applyChanges(TagList &tags, const Codec &codec, const Entity &was, const Entity &now)
+// as the drawing holds it now (`now`). Strings longer than `limit` bytes
+// are refused: a CAD would refuse the whole file.
+void applyChanges(TagList &tags, const Codec &codec, const Entity &was, const Entity &now, std::size_t limit)
 {
     constexpr double kDeg = 180 / std::numbers::pi;
     const EntityKind kind = now.kind;
@@ -429,14 +437,21 @@ void applyChanges(TagList &tags, const Codec &codec, const Entity &was, const En
                         + std::to_string(code) + " の文字列に文字コード " + codec.name()
                         + " で読めないバイトがあるため、変更できません");
     };
+    auto setString = [&](int code, std::u16string_view text, std::initializer_list<int> after) {
+        readable(code);
+        std::string bytes = codec.encode(text);
+        if (bytes.size() > limit)
+            throw Error(toUtf8(cadhost::dxfName(kind)) + " " + toUtf8(now.handle) + " を保存できません: グループ "
+                        + std::to_string(code) + " の文字列が " + std::to_string(bytes.size())
+                        + " バイトあり、この版の DXF の上限 " + std::to_string(limit) + " バイトを超えています");
+        tags.set(code, std::move(bytes), after);
+    };
     if (now.layer != was.layer) {
-        readable(8);
-        tags.set(8, codec.encode(now.layer), {5, 100});
+        setString(8, now.layer, {5, 100});
     }
     if (textual(kind)) {
         if (now.text != was.text) {
-            readable(1);
-            tags.set(1, codec.encode(now.text), {40, 30, 20});
+            setString(1, now.text, {40, 30, 20});
         }
         if (!(now.insertionPoint == was.insertionPoint))
             tags.setPoint(10, now.insertionPoint, {8});
@@ -466,17 +481,14 @@ void applyChanges(TagList &tags, const Codec &codec, const Entity &was, const En
             && (!(now.alignmentPoint == was.alignmentPoint) || was.alignment == cadhost::AlignLeft))
             tags.setPoint(11, now.alignmentPoint, {72});
         if (kind != EntityKind::Text && now.tag != was.tag) {
-            readable(2);
-            tags.set(2, codec.encode(now.tag), {1, 100});
+            setString(2, now.tag, {1, 100});
         }
         if (kind == EntityKind::AttributeDefinition && now.prompt != was.prompt) {
-            readable(3);
-            tags.set(3, codec.encode(now.prompt), {1, 100});
+            setString(3, now.prompt, {1, 100});
         }
     } else if (kind == EntityKind::Insert) {
         if (now.blockName != was.blockName) {
-            readable(2);
-            tags.set(2, codec.encode(now.blockName), {66, 100, 8});
+            setString(2, now.blockName, {66, 100, 8});
         }
         if (!(now.insertionPoint == was.insertionPoint))
             tags.setPoint(10, now.insertionPoint, {2});
@@ -1029,7 +1041,7 @@ std::string DrawingFile::renderWith(const cadhost::Drawing &drawing, std::vector
             if (!differs(was, *e))
                 continue;
             TagList tags(m_doc, part.begin, part.end);
-            applyChanges(tags, m_codec, was, *e);
+            applyChanges(tags, m_codec, was, *e, stringLimit(m_version));
             if (tags.changed()) {
                 std::string bytes;
                 tags.appendTo(bytes);
@@ -1081,7 +1093,7 @@ std::string DrawingFile::renderWith(const cadhost::Drawing &drawing, std::vector
                 if (!ownerHandle.empty())
                     if (const std::size_t o = tags.find(330); o != kNone)
                         tags.setAt(o, toUtf8(ownerHandle));
-                applyChanges(tags, m_codec, was, made);
+                applyChanges(tags, m_codec, was, made, stringLimit(m_version));
                 tags.appendTo(bytes);
             };
             copyOne(*source, e, {});

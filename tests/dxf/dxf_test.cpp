@@ -387,6 +387,34 @@ TEST(DxfSave, UndoOfAnEraseAfterASaveKeepsColourStyleAndWidth)
     EXPECT_NE(slurp(out).find(expected), std::string::npos) << slurp(out);
 }
 
+TEST(DxfSave, StringsOverTheVersionsLimitAreRefusedByName)
+{
+    struct Case {
+        std::string bytes;
+        std::size_t limit;
+    };
+    const Case cases[] = {{kTinyR12, 255}, {slurp(kDrawings / "r2010_utf8.dxf"), 2049}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.limit);
+        Drawing d;
+        dxf::DrawingFile f = dxf::DrawingFile::load(c.bytes, d);
+        const EntityId id = textNamed(d, d.modelSpace().size() > 2 ? u"左寄せ ABC" : u"ABC")->id;
+        const std::u16string handle = d.entity(id)->handle;
+        d.modify(id, u"TextString", [&](Entity &e) { e.text = std::u16string(c.limit, u'x'); });
+        EXPECT_NO_THROW(f.render(d));
+        // A caret pair takes two bytes; in Shift_JIS a kanji too.
+        d.modify(id, u"TextString", [&](Entity &e) { e.text = std::u16string(c.limit - 1, u'x') + u"\n"; });
+        try {
+            f.render(d);
+            ADD_FAILURE() << "rendered";
+        } catch (const dxf::Error &e) {
+            const std::string what = e.what();
+            EXPECT_TRUE(what.starts_with("TEXT " + u8(handle) + " ")) << what;
+            EXPECT_NE(what.find(std::to_string(c.limit) + " バイト"), std::string::npos) << what;
+        }
+    }
+}
+
 TEST(DxfSave, MissingGroupsAreAddedInTheFilesOwnFormat)
 {
     std::string crlf;
