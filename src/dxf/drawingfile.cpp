@@ -1166,11 +1166,12 @@ std::string DrawingFile::renderWith(const cadhost::Drawing &drawing, std::vector
         order.push_back(p.id);
     std::string out = m_doc.render(patches);
     if (m_recordCodePage && out != m_doc.bytes()) {
-        // The edits may have made the content read as another encoding
-        // (UTF-8-looking bytes, or Japanese under an ANSI_1252 override).
-        const int reads = base::guessCodePage(out);
+        // Changed strings went out in a code page the file does not name:
+        // name it, so that this program, a CAD and any other reader take
+        // them as written (Jw_cad files name none; an override may differ
+        // from what the content suggests).
         const std::string name = codePageName(m_codec.codePage());
-        if (reads != 0 && reads != m_codec.codePage() && !m_codec.unicode() && !name.empty()) {
+        if (!m_codec.unicode() && !name.empty()) {
             std::size_t at = m_codePageTag;
             if (at) {
                 patches.push_back({at, at + 1, m_doc.format(3, name, at)});

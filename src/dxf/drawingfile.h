@@ -53,8 +53,8 @@ public:
     const Document &document() const { return m_doc; }
     const Codec &codec() const { return m_codec; }  // codec().name(): the encoding to show
     // True when the encoding came from the content or an override rather
-    // than from the file's $DWGCODEPAGE. A save that changes strings then
-    // writes $DWGCODEPAGE whenever the content alone would read otherwise.
+    // than from the file's $DWGCODEPAGE. A save that changes anything then
+    // names the code page in $DWGCODEPAGE; an unchanged save stays the same.
     bool encodingGuessed() const { return m_recordCodePage; }
     const std::string &version() const { return m_version; }  // $ACADVER, "AC1009" when absent
 

@@ -52,6 +52,33 @@ std::string ezdxfDump(const fs::path &file)
     return out;
 }
 
+// What GDAL's DXF driver reads, as GeoJSON: one feature a line. GDAL takes
+// $DWGCODEPAGE for every version; UTF-8 files need saying so.
+std::string ogrDump(const fs::path &file, bool utf8 = false)
+{
+    const std::string cmd = std::string("ogr2ogr ") + (utf8 ? "--config DXF_ENCODING UTF-8 " : "")
+                            + "-f GeoJSON /vsistdout/ '" + file.string() + "' 2>&1";
+    std::string out;
+    if (FILE *p = popen(cmd.c_str(), "r")) {
+        char buf[4096];
+        std::size_t n;
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+            out.append(buf, n);
+        pclose(p);
+    }
+    return out;
+}
+
+// The GeoJSON line of the entity with `handle`; empty when GDAL has none.
+std::string ogrFeature(const std::string &dump, const std::string &handle)
+{
+    const std::size_t at = dump.find("\"EntityHandle\": \"" + handle + "\"");
+    if (at == std::string::npos)
+        return {};
+    const std::size_t begin = dump.rfind('\n', at) + 1;
+    return dump.substr(begin, dump.find('\n', at) - begin);
+}
+
 std::string u8(const std::u16string &s)
 {
     return dxf::toUtf8(s);
@@ -253,6 +280,21 @@ TEST_P(EzdxfDrawing, SavedEditsCopiesAndErasuresReadBackInEzdxf)
     EXPECT_NE(dump.find("text=写しの仕様"), std::string::npos);
     EXPECT_NE(dump.find("LAYER 承認 locked=0"), std::string::npos);
 
+    // GDAL reads the same strings and points.
+    const std::string ogr = ogrDump(out, !r12());
+    EXPECT_NE(ogrFeature(ogr, u8(left->handle))
+                  .find(r12() ? "\"Text\": \"編集済み \\\\U+00C4\"" : "\"Text\": \"編集済み Ä\""),
+              std::string::npos)
+        << ogr;
+    const std::string copyLine = ogrFeature(ogr, u8(d.entity(textCopy)->handle));
+    EXPECT_NE(copyLine.find("\"Text\": \"写し\""), std::string::npos) << ogr;
+    EXPECT_NE(copyLine.find("[ 160.0, 240.0"), std::string::npos) << copyLine;
+    EXPECT_NE(ogrFeature(ogr, u8(d.entity(refs[0]->attributes[1])->handle)).find("\"Text\": \"二番目\""),
+              std::string::npos)
+        << ogr;
+    EXPECT_NE(ogr.find("\"Text\": \"写しの仕様\""), std::string::npos) << ogr;
+    EXPECT_EQ(ogr.find("MC1-2"), std::string::npos) << ogr;
+
     // New handles lie at or above the old seed, the new seed above them all.
     const Entity *copied = d.entity(textCopy);
     const Entity *copiedRef = d.entity(refCopy);
@@ -300,6 +342,13 @@ TEST_P(EzdxfDrawing, ControlCharactersAndCaretsSaveAsCaretsAndReadBack)
     EXPECT_TRUE(dump.starts_with("audit 0\n")) << dump;
     EXPECT_NE(dump.find("text=行1^M^J行2^IA^ B^ ^  C^ \n"), std::string::npos) << dump;
     EXPECT_NE(dump.find("tag=SPEC h=0 v=0 at=102,200.5 text=3P^J100AF owner="), std::string::npos) << dump;
+
+    // GDAL decodes the carets as the DXF reference describes.
+    const std::string ogr = ogrDump(out, !r12());
+    EXPECT_NE(ogrFeature(ogr, u8(textNamed(d, value)->handle)).find(R"("Text": "行1\r\n行2\tA^B^^ C^")"),
+              std::string::npos)
+        << ogr;
+    EXPECT_NE(ogr.find(R"("Text": "3P\n100AF")"), std::string::npos) << ogr;
 
     Drawing back;
     dxf::DrawingFile g = dxf::DrawingFile::load(slurp(out), back);
@@ -558,6 +607,10 @@ TEST(DxfObjects, ErasureDetachesWhatReferredToTheEntityAndNewEntitiesJoinTheirSp
     const std::size_t lineAt = saved.find("LINE\n  5\n" + lineHandle + "\n");
     EXPECT_EQ(saved.substr(lineAt, saved.find("\n  0\n", lineAt) - lineAt).find("\n 67\n1\n"), std::string::npos);
     EXPECT_NE(dump.find("\nLINE " + lineHandle + "\n"), std::string::npos) << dump;
+    const std::string ogr = ogrDump(out, true);
+    EXPECT_NE(ogrFeature(ogr, lineHandle).find("[ [ 0.0, 0.0, 0.0 ], [ 5.0, 5.0, 0.0 ] ]"), std::string::npos) << ogr;
+    EXPECT_NE(ogrFeature(ogr, kept).find("\"Text\": \"残す\""), std::string::npos) << ogr;
+    EXPECT_TRUE(ogrFeature(ogr, erasedA).empty()) << ogr;
 }
 
 TEST(DxfObjects, NewEntitiesSectionGoesAfterTheBlocks)
@@ -649,7 +702,14 @@ TEST(DxfCodePages, ShiftJisWithoutCodePageOpensAsJapaneseAndSavesAsShiftJis)
     EXPECT_NE(saved.find("\n  1\nABC\x89\xFC\x92\xE8\n"), std::string::npos);
     EXPECT_NE(saved.find("\n  1\n\x81\x5B\x81\x41\x81\x42\x81\x45\x8D\xCF\n"), std::string::npos);
     EXPECT_EQ(saved.find("\\U+"), std::string::npos);
-    EXPECT_EQ(saved.find("$DWGCODEPAGE"), std::string::npos);  // the content says it already
+    // Named from now on, for readers that do not guess.
+    EXPECT_NE(saved.find("  9\n$ACADVER\n  1\nAC1009\n  9\n$DWGCODEPAGE\n  3\nANSI_932\n  0\nENDSEC\n"),
+              std::string::npos);
+    const std::string ogr = ogrDump(out);
+    EXPECT_NE(ogr.find(R"("Text": "ABC改定" }, "geometry": { "type": "Point", "coordinates": [ 1.0, 2.0 ] })"),
+              std::string::npos)
+        << ogr;
+    EXPECT_NE(ogr.find(R"("Text": "ー、。・済")"), std::string::npos) << ogr;
 
     Drawing back;
     const dxf::DrawingFile g = dxf::DrawingFile::load(saved, back);
