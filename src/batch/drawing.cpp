@@ -113,7 +113,9 @@ std::string encodingProblemOf(const dxf::DrawingFile &file)
 {
     const dxf::Document &doc = file.document();
     const dxf::Codec &codec = file.codec();
-    const bool knownPage = codec.unicode() || dxf::codePageNumber(headerValue(doc, "$DWGCODEPAGE")) != 0;
+    // The codec falls back to ANSI_1252 for a code page it does not know.
+    const int page = dxf::codePageNumber(headerValue(doc, "$DWGCODEPAGE"));
+    const bool knownPage = codec.unicode() || (page != 0 && codec.codePage() == page);
     for (std::size_t i = 0; i < doc.size(); ++i) {
         const int c = doc.code(i);
         if (c != 1 && c != 2 && c != 3 && c != 8)

@@ -149,13 +149,13 @@ FileResult editFile(const std::filesystem::path &path, EditJob &job)
         std::error_code ec;
         r.bytes = std::filesystem::file_size(path, ec);
         std::unique_ptr<BatchDrawing> d = openDrawing(path);
-        std::vector<NewText> news;
-        plan(*d, job, news, r);
-        if (!news.empty() && !d->encodingProblem.empty()) {
+        // Strings that may be misread are neither searched nor changed.
+        if (!d->encodingProblem.empty()) {
             r.error = d->encodingProblem;
-            r.changes.clear();
             return r;
         }
+        std::vector<NewText> news;
+        plan(*d, job, news, r);
         if (job.apply && !news.empty()) {
             writeDrawing(d, news, path, job.backupSuffix);
             r.written = true;

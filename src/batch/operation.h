@@ -37,6 +37,7 @@ private:
 struct Edit {
     std::size_t start = 0, length = 0;
     std::u16string replacement;
+    bool operator==(const Edit &) const = default;
 };
 
 // The width routines by name: the ten table routines and the two whole

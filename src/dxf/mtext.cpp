@@ -108,9 +108,10 @@ std::size_t chunkEnd(std::u16string_view t, std::size_t from, std::size_t size)
         if (t[p] != u'\\' || p + 2 >= t.size() || t[p + 2] != u'+')
             continue;
         const std::size_t len = t[p + 1] == u'U' ? 7 : t[p + 1] == u'M' ? 8 : 0;
-        if (p + len > cut && p > from) {
-            cut = p;
-            break;
+        if (p + len > cut) {
+            // An escape at the chunk's start goes whole, even past the size.
+            cut = p > from ? p : std::min(p + len, t.size());
+            return cut;
         }
     }
     // Not between a backslash and what it escapes.
