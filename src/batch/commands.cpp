@@ -70,7 +70,7 @@ int runEdit(const std::vector<std::filesystem::path> &files, const std::vector<s
             progressEnd(console);
             const std::string file = displayPath(r.path);
             std::string rows;
-            std::size_t here = 0, hereLocked = 0, hereCrossing = 0;
+            std::size_t here = 0, hereLocked = 0, hereCrossing = 0, hereRejected = 0;
             std::set<std::u16string> hereLayers;
             for (const Change &c : r.changes) {
                 if (finding) {
@@ -85,6 +85,8 @@ int runEdit(const std::vector<std::filesystem::path> &files, const std::vector<s
                     hereLayers.insert(c.layer);
                 } else if (c.status == Status::Crossing) {
                     ++hereCrossing;
+                } else if (c.status == Status::Rejected) {
+                    ++hereRejected;
                 } else {
                     ++here;
                 }
@@ -102,7 +104,7 @@ int runEdit(const std::vector<std::filesystem::path> &files, const std::vector<s
             lockedLayers.insert(hereLayers.begin(), hereLayers.end());
             if (here)
                 ++filesChanged;
-            if (console.summary && !finding && (here || hereLocked || hereCrossing)) {
+            if (console.summary && !finding && (here || hereLocked || hereCrossing || hereRejected)) {
                 std::string line
                     = file + ": " + std::to_string(here) + " 件" + (r.written ? "変更しました" : "変更します");
                 if (hereLocked) {
@@ -116,6 +118,8 @@ int runEdit(const std::vector<std::filesystem::path> &files, const std::vector<s
                 }
                 if (hereCrossing)
                     line += ", MTEXT の書式コードをまたぐため除外 " + std::to_string(hereCrossing) + " 件";
+                if (hereRejected)
+                    line += ", 改行を含むため除外 " + std::to_string(hereRejected) + " 件";
                 put(console.err, line + "\n");
             }
             progressLine(console, i + 1, files.size(), r.path);

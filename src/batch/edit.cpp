@@ -16,8 +16,15 @@ const char *statusName(Status s)
     case Status::Applied: return "applied";
     case Status::Locked: return "locked";
     case Status::Crossing: return "crossing";
+    case Status::Conflict: return "conflict";
+    case Status::Rejected: return "rejected";
     }
     return "";
+}
+
+bool writable(std::u16string_view text)
+{
+    return text.find_first_of(u"\r\n") == std::u16string_view::npos;
 }
 
 bool Selection::admits(const Target &t) const
@@ -100,8 +107,8 @@ void plan(BatchDrawing &d, EditJob &job, std::vector<NewText> &out, FileResult &
         }
         if (after == t.text)
             return;
-        if (t.locked) {
-            r.changes.push_back(changeOf(t, std::move(after), Status::Locked));
+        if (t.locked || !writable(after)) {
+            r.changes.push_back(changeOf(t, std::move(after), t.locked ? Status::Locked : Status::Rejected));
             return;
         }
         r.changes.push_back(changeOf(t, after, Status::Planned));

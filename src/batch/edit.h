@@ -44,7 +44,12 @@ enum class Status {
     Applied,   // written
     Locked,    // on a locked layer: left alone
     Crossing,  // MTEXT: the change would cross a formatting code; left alone
+    Conflict,  // import: the drawing no longer holds the exported value; left alone
+    Rejected,  // the new string holds a line break, which a DXF value cannot; left alone
 };
+
+// False for a string a DXF group value cannot hold (CR or LF).
+bool writable(std::u16string_view text);
 const char *statusName(Status s);
 
 struct Change {

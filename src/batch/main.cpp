@@ -1,6 +1,7 @@
 // talvoedit-batch: the text tools over many DXF drawings at once.
 #include "batch/commands.h"
 #include "batch/inputs.h"
+#include "batch/table.h"
 
 #include "dxf/codec.h"
 #include "tools/tool_error.h"
@@ -319,6 +320,58 @@ int main(int argc, char **argv)
             s.order = order == "x" ? 0 : order == "y" ? 1 : order == "none" ? 2 : 3;
             job.serial = s;
             return runCommon(common, job);
+        };
+    });
+
+    // export
+    std::string tablePath;
+    CLI::App *exp = app.add_subcommand(
+        "export", "属性表を書き出す (Excel 用 TSV と照合用の控え) / write an attribute table and its base copy");
+    exp->add_option("-o,--output", tablePath, "表のファイル (例 機器表.tsv) / table file")->required();
+    addSelection(exp, common, false);
+    exp->callback([&] {
+        run = [&] {
+            Common c = common;
+            c.types = {"attrib"};
+            batch::Console console;
+            console.summary = !c.quiet;
+            console.jobs = c.jobs;
+            const batch::Inputs in = batch::expandInputs(c.inputs);
+            const std::u8string p(tablePath.begin(), tablePath.end());
+            return batch::runExport(in.files, in.errors, selectionOf(c), std::filesystem::path(p), console);
+        };
+    });
+
+    // import
+    std::string basePath;
+    bool importApply = false;
+    std::string importBackup;
+    bool importBackupGiven = false;
+    CLI::App *imp = app.add_subcommand(
+        "import", "編集した属性表を図面へ戻す (書き出し後に変わった値は書かない) / write an edited table back");
+    imp->add_option("table", tablePath, "編集した表 / the edited table")->required();
+    imp->add_option("--base", basePath, "照合用の控え (既定: 表名.base.tsv) / the base copy export wrote");
+    imp->add_flag("--apply", importApply, "ファイルに書き込む (既定は確認のみ) / write the files (default: dry run)");
+    imp->add_option("--backup", importBackup, "書き込む前に控えを作る / keep a copy before writing (suffix, .bak)")
+        ->expected(0, 1)
+        ->each([&](const std::string &) { importBackupGiven = true; });
+    imp->add_option("-j,--jobs", common.jobs, "同時に処理するファイル数 / files processed at once");
+    imp->add_flag("-q,--quiet", common.quiet, "まとめを出さない / no summary on stderr");
+    imp->add_flag("--no-header", common.noHeader, "TSV の見出し行なし / no TSV header line");
+    imp->callback([&] {
+        run = [&] {
+            batch::Console console;
+            console.summary = !common.quiet;
+            console.header = !common.noHeader;
+            console.jobs = common.jobs;
+            const std::filesystem::path table(std::u8string(tablePath.begin(), tablePath.end()));
+            const std::filesystem::path base
+                = basePath.empty() ? batch::baseTableOf(table)
+                                   : std::filesystem::path(std::u8string(basePath.begin(), basePath.end()));
+            std::optional<std::string> backup;
+            if (importBackupGiven)
+                backup = importBackup.empty() ? ".bak" : importBackup;
+            return batch::runImport(table, base, importApply, backup, console);
         };
     });
 
