@@ -1,5 +1,6 @@
 // talvoedit-batch: the text tools over many DXF drawings at once.
 #include "batch/commands.h"
+#include "batch/check.h"
 #include "batch/inputs.h"
 #include "batch/table.h"
 
@@ -93,8 +94,10 @@ void addSelection(CLI::App *cmd, Common &c, bool withApply)
     cmd->add_option("--type", c.types,
                     "対象の種類 / entity types: text, attrib, mtext (既定 default: 全部 all; --tag だけなら attrib)")
         ->delimiter(',')
+        ->allow_extra_args(false)
         ->check(CLI::IsMember({"text", "attrib", "mtext"}, CLI::ignore_case));
-    cmd->add_option("--tag", c.tags, "この属性タグだけ (複数可) / only these attribute tags (repeatable)");
+    cmd->add_option("--tag", c.tags, "この属性タグだけ (複数可) / only these attribute tags (repeatable)")
+        ->allow_extra_args(false);
     cmd->add_option(
         "--block", c.block,
         "ブロック名のワイルドカード (タグセットの [パターン] と同じ) / block name wildcard as a tag set's [pattern]");
@@ -320,6 +323,27 @@ int main(int argc, char **argv)
             s.order = order == "x" ? 0 : order == "y" ? 1 : order == "none" ? 2 : 3;
             job.serial = s;
             return runCommon(common, job);
+        };
+    });
+
+    // check
+    CLI::App *check = app.add_subcommand(
+        "check", "重複と欠番を調べる (全ファイル通して) / duplicates and gaps in serial numbers across files");
+    std::int64_t maxGap = 10;
+    check
+        ->add_option("--max-gap", maxGap,
+                     "これより多く飛ぶ番号は別の系列とみなす / a longer jump starts a new run, no gap")
+        ->capture_default_str();
+    addSelection(check, common, false);
+    check->callback([&] {
+        run = [&] {
+            batch::Console console;
+            console.progress = !common.noProgress && stderrIsTerminal();
+            console.summary = !common.quiet;
+            console.header = !common.noHeader;
+            console.jobs = common.jobs;
+            const batch::Inputs in = batch::expandInputs(common.inputs);
+            return batch::runCheck(in.files, in.errors, selectionOf(common), maxGap, console);
         };
     });
 

@@ -1,6 +1,7 @@
 // Attribute tables out and back: export, edit as Excel would, import.
 #include "toolrun.h"
 
+#include "batch/check.h"
 #include "batch/table.h"
 
 #include <algorithm>
@@ -86,6 +87,50 @@ TEST(AttributeTable, ExportEditImportLandsExactlyTheChangedCellsAndKeepsConflict
     EXPECT_EQ(lines.at(0).at(1), "0");
     const ToolRun back = tool(dir, "export --tag NAME -o again.tsv panel/r12_cp932.dxf");
     EXPECT_EQ(readTable(dir / "again.tsv").at(1).at(6), tricky);
+}
+
+}  // namespace
+
+namespace {
+
+using batchtest::ToolRun;
+
+TEST(Check, ValuesOccurringTwiceAndGapsInRuns)
+{
+    std::vector<batch::Value> values;
+    for (const char16_t *v : {u"W101", u"W102", u"W104", u"W099", u"P-01", u"P-03", u"P-20", u"X", u"X", u""})
+        values.push_back({v, {"f", u"1", batch::TargetKind::Text, {}}});
+    values.push_back({u"", {"g", u"2", batch::TargetKind::Text, {}}});
+    const batch::CheckReport r = batch::checkValues(values, 10);
+    ASSERT_EQ(r.duplicates.size(), 1u);
+    EXPECT_EQ(r.duplicates[0].text, u"X");
+    std::vector<std::u16string> gaps;
+    for (const auto &g : r.gaps)
+        gaps.push_back(g.first + u".." + g.last);
+    // P-03 → P-20 is a jump of 16: a new run. W099 → W101 pads as W099 does.
+    EXPECT_EQ(gaps, (std::vector<std::u16string>{u"P-02..P-02", u"W100..W100", u"W103..W103"}));
+}
+
+TEST(Check, ListsExactlyThePlantedDuplicatesAndGapsAcrossTheProject)
+{
+    const auto dir = batchtest::freshProject("check");
+    const ToolRun r
+        = batchtest::tool(dir, "check --tag SENBAN --tag NAME panel/r12_cp932.dxf panel/r2004.dxf panel/sub");
+    EXPECT_EQ(r.rc, 0) << r.err;
+    std::vector<std::string> rows;
+    for (const auto &row : r.rows())
+        rows.push_back(row[0] + " " + row[1] + " " + row[2] + " " + row[4] + " " + row[5]);
+    EXPECT_EQ(rows, (std::vector<std::string>{
+                        "duplicate MCCB1 panel/r12_cp932.dxf ATTRIB NAME",
+                        "duplicate MCCB1 panel/sub/r2018.dxf ATTRIB NAME",
+                        "duplicate W102 panel/r12_cp932.dxf ATTRIB SENBAN",
+                        "duplicate W102 panel/sub/r2018.dxf ATTRIB SENBAN",
+                        "gap W103   ",
+                        "gap W202   ",
+                    }));
+    EXPECT_NE(r.err.find("欠番 W103: W102 と W104 の間"), std::string::npos) << r.err;
+    // TEXTs by pattern; nothing to report is exit status 1.
+    EXPECT_EQ(batchtest::tool(dir, "check --type text --match-regex '^盤-\\d+$' panel/r12_cp932.dxf").rc, 1);
 }
 
 }  // namespace
