@@ -81,7 +81,7 @@ struct Common {
     std::string match;
     std::string matchRegex;
     bool apply = false;
-    std::string backup;
+    std::string backup = ".bak";
     bool backupGiven = false;
     unsigned jobs = 0;
     bool noProgress = false;
@@ -107,10 +107,9 @@ void addSelection(CLI::App *cmd, Common &c, bool withApply)
     cmd->add_option("--match-regex", c.matchRegex, "正規表現に一致するものだけ / only strings matching an ICU regex");
     if (withApply) {
         cmd->add_flag("--apply", c.apply, "ファイルに書き込む (既定は確認のみ) / write the files (default: dry run)");
-        cmd->add_option("--backup", c.backup, "書き込む前に控えを作る / keep a copy before writing (suffix, .bak)")
-            ->expected(0, 1)
-            ->default_str(".bak")
-            ->each([&c](const std::string &) { c.backupGiven = true; });
+        cmd->add_flag("--backup", c.backupGiven, "書き込む前に控え (名前.bak) を作る / keep a copy (name.bak) first");
+        cmd->add_option("--backup-suffix", c.backup, "控えの名前に付ける文字 / the backup's suffix")
+            ->capture_default_str();
     }
     cmd->add_option("-j,--jobs", c.jobs, "同時に処理するファイル数 / files processed at once (default: cores)");
     cmd->add_flag("--no-progress", c.noProgress, "進行状況を出さない / no progress line");
@@ -369,16 +368,16 @@ int main(int argc, char **argv)
     // import
     std::string basePath;
     bool importApply = false;
-    std::string importBackup;
+    std::string importBackup = ".bak";
     bool importBackupGiven = false;
     CLI::App *imp = app.add_subcommand(
         "import", "編集した属性表を図面へ戻す (書き出し後に変わった値は書かない) / write an edited table back");
     imp->add_option("table", tablePath, "編集した表 / the edited table")->required();
     imp->add_option("--base", basePath, "照合用の控え (既定: 表名.base.tsv) / the base copy export wrote");
     imp->add_flag("--apply", importApply, "ファイルに書き込む (既定は確認のみ) / write the files (default: dry run)");
-    imp->add_option("--backup", importBackup, "書き込む前に控えを作る / keep a copy before writing (suffix, .bak)")
-        ->expected(0, 1)
-        ->each([&](const std::string &) { importBackupGiven = true; });
+    imp->add_flag("--backup", importBackupGiven, "書き込む前に控え (名前.bak) を作る / keep a copy (name.bak) first");
+    imp->add_option("--backup-suffix", importBackup, "控えの名前に付ける文字 / the backup's suffix")
+        ->capture_default_str();
     imp->add_option("-j,--jobs", common.jobs, "同時に処理するファイル数 / files processed at once");
     imp->add_flag("-q,--quiet", common.quiet, "まとめを出さない / no summary on stderr");
     imp->add_flag("--no-header", common.noHeader, "TSV の見出し行なし / no TSV header line");
