@@ -313,7 +313,7 @@ int main(int argc, char **argv)
             f.start = u16(start);
             f.suffix = u16(suffix);
             f.step = u16(step);
-            f.count = count.empty() ? u"2147483647" : u16(count);
+            f.count = count.empty() ? u"1" : u16(count);
             f.radix = radixOf(radix);
             batch::SerialOptions s;
             s.run = tools::readSerialFields(f, tools::SerialUse::Preview);
