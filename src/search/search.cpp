@@ -103,9 +103,10 @@ SearchFetch FetchMatchingTexts(const cad::Object &doc, const std::u16string &pat
     const cad::Variant &set = temp.variant();
     cad::Object ss = set.toObject();
     ss.call(u"Clear");
+    // Mode 5 (all) takes no points: they go as omitted arguments.
     cad::Argument args[5] = {{cad::Variant(5), false},
-                             {cad::Variant(), false},
-                             {cad::Variant(), false},
+                             cad::Argument::missing(),
+                             cad::Argument::missing(),
                              {cad::Variant(cad::Int16Array{0, 1}), true},
                              {cad::Variant(cad::VariantArray{cad::Variant(u"TEXT"), cad::Variant(pattern)}), true}};
     try {

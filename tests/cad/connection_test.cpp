@@ -258,9 +258,9 @@ TEST(MessageFilter, LifeCycleAndAnswers)
             EXPECT_EQ(cad::currentMessageFilter(), &outer);
         }
         EXPECT_EQ(outer.HandleInComingCall(0, 0), cad::TMessageFilter::SERVERCALL_ISHANDLED);
-        EXPECT_EQ(outer.RetryRejectedCall(123456, cad::TMessageFilter::SERVERCALL_RETRYLATER), 1000);
+        EXPECT_EQ(outer.RetryRejectedCall(12345, cad::TMessageFilter::SERVERCALL_RETRYLATER), 1000);
         EXPECT_EQ(outer.RetryRejectedCall(0, cad::TMessageFilter::SERVERCALL_REJECTED), -1);
-        EXPECT_EQ(outer.MessagePending(0, 0), cad::TMessageFilter::PENDINGMSG_WAITNOPROCESS);
+        EXPECT_EQ(outer.MessagePending(0, 0), cad::TMessageFilter::PENDINGMSG_WAITDEFPROCESS);
     }  // destroyed while registered: revoked
     EXPECT_EQ(cad::currentMessageFilter(), nullptr);
 }
@@ -295,6 +295,25 @@ TEST_F(ConnectionTest, BusyHostIsRetriedThroughTheMessageFilter)
         EXPECT_EQ(e.text(), cadhost::kCallRejected);
     }
     EXPECT_EQ(app.get(u"HWND").toInt64(), kCad);
+}
+
+TEST_F(ConnectionTest, CadBusyForGoodFailsTheCallAfterTheFiltersLimit)
+{
+    Object app = cad::AttachCad();
+    cad::TMessageFilter filter;
+    filter.RegisterFilter();
+    host.faults().rejectBusy(1000);
+    try {
+        app.get(u"HWND");
+        FAIL() << "waited for good";
+    } catch (const cad::Error &e) {
+        EXPECT_EQ(e.text(), cadhost::kCallRejected);
+    }
+    // One wait per second until a minute has gone by.
+    EXPECT_EQ(win.log, Log(cad::TMessageFilter::kBusyLimit / 1000, "sleep 1000"));
+    EXPECT_EQ(host.callCount(u"HWND"), 0);
+    filter.RevokeFilter();
+    host.faults().clear();
 }
 
 }  // namespace

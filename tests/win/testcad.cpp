@@ -22,6 +22,7 @@
 #ifdef TALVO_HAVE_CADHOST
 #include "hostserver.h"
 #include "serverwindow.h"
+#include "typedserver.h"
 #endif
 
 namespace {
@@ -89,9 +90,10 @@ int wmain(int argc, wchar_t **argv)
     CLSID clsid{};
     if (FAILED(CLSIDFromString(argv[1], &clsid)))
         return 2;
-    bool host = false, plain = false, window = false;
+    bool host = false, typed = false, plain = false, window = false;
     for (int i = 3; i < argc; ++i) {
-        host = host || std::wcscmp(argv[i], L"host") == 0;
+        typed = typed || std::wcscmp(argv[i], L"typed") == 0;
+        host = host || typed || std::wcscmp(argv[i], L"host") == 0;
         plain = plain || std::wcscmp(argv[i], L"plain") == 0;
         window = window || std::wcscmp(argv[i], L"window") == 0;
     }
@@ -102,24 +104,34 @@ int wmain(int argc, wchar_t **argv)
     int rc = 0;
     {
         std::shared_ptr<cad::Dispatch> root;
+        IDispatch *object = nullptr;
 #ifdef TALVO_HAVE_CADHOST
         std::unique_ptr<wintest::HostServer> hostServer;
         std::unique_ptr<wintest::ServerWindow> serverWindow;
+        std::unique_ptr<wintest::TypedServer> typedServer;
         if (host) {
             hostServer = std::make_unique<wintest::HostServer>();
             root = hostServer->application();
             if (window)
                 serverWindow = std::make_unique<wintest::ServerWindow>(hostServer->host());
         }
+        if (typed) {
+            typedServer = std::make_unique<wintest::TypedServer>(cad::Object(root));
+            if (!typedServer->ok())
+                return 5;
+            object = typedServer->application();
+        }
 #else
         (void)window;
+        (void)typed;
 #endif
         if (!root) {
             if (host)
                 return 4;
             root = wintest::makeTestObject();
         }
-        IDispatch *object = cad::com::DispatchServer::wrap(root);
+        if (!object)
+            object = cad::com::DispatchServer::wrap(root);
         DWORD cookie = 0;
         if (FAILED(RegisterActiveObject(object, clsid, ACTIVEOBJECT_STRONG, &cookie))) {
             rc = 1;
