@@ -72,6 +72,13 @@ HostDocument &HostCore::add(std::u16string fullName, std::unique_ptr<Drawing> dr
 
 HostDocument &HostCore::open(const std::u16string &path)
 {
+    // One drawing per file: FullName tells the drawings apart.
+    for (HostDocument &doc : documents) {
+        if (doc.fullName == path) {
+            activate(doc.serial);
+            return doc;
+        }
+    }
     if (!loader)
         throw cad::Error(kNotApplicable);
     auto drawing = std::make_unique<Drawing>();

@@ -61,7 +61,7 @@ public:
     Drawing &addDrawing(std::u16string fullName = {});
     // Reads `path` through the loader into a new drawing, made active.
     // Raises cad::Error without a loader or when it fails; nothing is
-    // added then.
+    // added then. A file already open is made active instead.
     Drawing &openDrawing(const std::u16string &path);
     void activate(int index);
     // Closes a drawing (not the last one open); its objects raise from now

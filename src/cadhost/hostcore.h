@@ -61,7 +61,8 @@ struct HostCore {
     // A new drawing, made active. An empty `fullName`: never saved.
     HostDocument &add(std::u16string fullName, std::unique_ptr<Drawing> drawing = nullptr);
     // Opens a file through `loader` as a new drawing, made active; raises
-    // when there is no loader or it fails (nothing is added then).
+    // when there is no loader or it fails (nothing is added then). A file
+    // already open is made active instead.
     HostDocument &open(const std::u16string &path);
     void activate(std::uint64_t serial);
     // Closes a drawing; the last one open stays. Objects of it raise from

@@ -55,12 +55,24 @@ SerialRun readSerialFields(const SerialFields &fields, SerialUse use)
     if (run.count > kMaxSerialCount)
         throw ToolError(u"作成数 " + intToDecimal(run.count, 0) + u" は多すぎます。" + intToDecimal(kMaxSerialCount, 0)
                         + u" 以下にしてください");
+    // The numbers run from the start to its last one; none may wrap.
+    if (!run.fixedText && run.count > 0) {
+        const std::int64_t last = std::int64_t{run.start} + std::int64_t{run.count - 1} * run.step;
+        if (last < INT32_MIN || last > INT32_MAX) {
+            if (use == SerialUse::Preview)
+                run.count = 0;
+            else
+                throw ToolError(u"最後の連番 " + intToDecimal(run.start, 0) + u" + " + intToDecimal(run.count - 1, 0)
+                                + u" × " + intToDecimal(run.step, 0) + u" が 32 ビットの範囲外です");
+        }
+    }
     return run;
 }
 
 std::u16string serialNumberText(const SerialRun &run, std::int32_t k)
 {
-    // 32-bit arithmetic that wraps instead of overflowing.
+    // Runs read by readSerialFields never wrap; wrapping here only keeps
+    // other runs free of signed overflow.
     const auto value = static_cast<std::int32_t>(
         static_cast<std::uint32_t>(run.start) + static_cast<std::uint32_t>(k) * static_cast<std::uint32_t>(run.step));
     switch (run.radix) {

@@ -43,7 +43,8 @@ struct SerialRun {
 // (start 1, step 1, count 1). Throws ToolError "'x' は整数ではありません"
 // (the dialog stays open) for an octal start with a unit other than 0-9,
 // and, when generating, for a count that is not a whole number while there
-// is no start number, and for a count above kMaxSerialCount.
+// is no start number, for a count above kMaxSerialCount, and for a run
+// whose last number lies beyond 32 bits.
 SerialRun readSerialFields(const SerialFields &fields, SerialUse use);
 
 // The number of item k: start + k * step in the run's radix, zero-padded

@@ -7,6 +7,7 @@
 
 #include "attrgrid/gui/attrgridmodel.h"
 #include "attrgrid/gui/attrgridpage.h"
+#include "search/gui/resultgridview.h"
 #include "search/gui/searchpage.h"
 #include "textedit/gui/editormenu.h"
 #include "textedit/gui/lineeditor.h"
@@ -17,7 +18,9 @@
 #include "tools/gui/talvotikanform.h"
 #include "ui/messages.h"
 
+#include <QAbstractItemModel>
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -184,6 +187,29 @@ private slots:
         QCOMPARE(selects(), 0);
         QCOMPARE(convertedLines(), 20);  // not cut off by the end of another command
         QVERIFY(grid()->SpeedButton10->isEnabled());
+    }
+
+    // Enter in the search grid writes its row, Ctrl+Enter in the editor
+    // writes the lines: keys are commands too.
+    void shortcutsInsideAGridFetchWriteNothing()
+    {
+        searchAll([] {});
+        QCOMPARE(int(form->state().searchList.size()), 5);
+        QAbstractItemModel *results = search()->StringGrid2->model();
+        QVERIFY(results->setData(results->index(0, 0), QStringLiteral("X0")));
+        search()->CheckBox5->setChecked(true);  // Enter=更新
+        tab()->editor->setLines({QStringLiteral("typed")});
+        fetchGrid([&] {
+            search()->StringGrid2->setFocus();
+            QTest::keyClick(search()->StringGrid2, Qt::Key_Return);
+            QTest::keyClick(tab()->editor, Qt::Key_Return, Qt::ControlModifier);
+            QTest::keyClick(grid()->StringGrid1, Qt::Key_Z, Qt::ControlModifier);
+        });
+        QCOMPARE(int(form->state().attr.blkList.size()), 3);
+        QCOMPARE(h->host.callCount(u"StartUndoMark"), 0);
+        for (const cadhost::EntityId id : h->d.modelSpace())
+            QVERIFY(h->d.entity(id)->text != u"X0" && h->d.entity(id)->text != u"typed");
+        QCOMPARE(tab()->editor->lines(), QStringList{QStringLiteral("typed")});
     }
 
     void eachAbortStopsOnlyItsOwnCommand()

@@ -513,6 +513,22 @@ private slots:
         QVERIFY(!grid()->editing());
     }
 
+    // The cell editor is a one-line field: a two-line paste keeps its
+    // first line and the text around it.
+    void aTwoLinePasteIntoAnOpenCellKeepsItsFirstLine()
+    {
+        fetchThree();
+        grid()->setFocus();
+        grid()->setCurrentIndex(at(1, 1));
+        grid()->edit(at(1, 1));
+        auto *edit = qobject_cast<QLineEdit *>(grid()->cellDelegate()->openEditor());
+        QVERIFY(edit);
+        edit->setCursorPosition(2);
+        QApplication::clipboard()->setText(QStringLiteral("X\r\nY"));
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(edit->text(), QStringLiteral("P-X1"));
+    }
+
     void excelCellsWithLineBreaksPasteAndCopyAsExcelWritesThem()
     {
         fetchThree();

@@ -510,6 +510,12 @@ TEST_F(HostTest, DocumentsOpenGoesThroughTheLoader)
     EXPECT_EQ(host.documentCount(), 2);  // nothing added
     EXPECT_EQ(host.activeIndex(), 1);
     EXPECT_EQ(asked, (std::vector<std::u16string>{u"/x/a.dxf", u"/x/bad.dxf"}));
+    // A file already open is shown again, not read a second time.
+    host.activate(0);
+    EXPECT_EQ(docs.call(u"Open", {Variant(u"/x/a.dxf")}).toObject().get(u"Name"), Variant(u"a.dxf"));
+    EXPECT_EQ(host.documentCount(), 2);
+    EXPECT_EQ(host.activeIndex(), 1);
+    EXPECT_EQ(asked.size(), 2u);
 }
 
 TEST(SampleDrawing, BuildsAndIsSelectable)

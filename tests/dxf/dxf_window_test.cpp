@@ -88,6 +88,7 @@ private slots:
     void damagedFileReportsLineAndKeepsDrawing();
     void closingOrOpeningWithChangesAsks();
     void droppedFileOpens();
+    void closingATabAsksAboutItsDrawing();
     void builtInDrawingSavesAsNewFile();
 
 private:
@@ -229,6 +230,28 @@ void DxfWindowTest::droppedFileOpens()
     refused.setAccepted(false);
     QApplication::sendEvent(m_window.get(), &refused);
     QVERIFY(!refused.isAccepted());
+}
+
+void DxfWindowTest::closingATabAsksAboutItsDrawing()
+{
+    const QString path = copyOf("r2010_utf8.dxf");
+    QVERIFY(m_window->openFile(path));
+    Drawing &d = m_host->drawing();
+    d.modify(textId(d, u"上中央"), u"TextString", [](Entity &e) { e.text = u"未保存"; });
+    m_host->activate(0);
+    // Opening a file already open shows it again rather than a second copy.
+    QVERIFY(m_window->openFile(path));
+    QCOMPARE(m_host->documentCount(), 2);
+    QCOMPARE(m_host->activeIndex(), 1);
+
+    answerNextBox(QMessageBox::Cancel);
+    QVERIFY(!m_window->closeDrawing(1));
+    QCOMPARE(m_host->documentCount(), 2);
+    answerNextBox(QMessageBox::Discard);
+    QVERIFY(m_window->closeDrawing(1));
+    QCOMPARE(m_host->documentCount(), 1);
+    QVERIFY(m_window->filePath().isEmpty());  // the sample is shown again
+    QVERIFY(dxf::readFile(path.toStdString()).find("未保存") == std::string::npos);
 }
 
 void DxfWindowTest::builtInDrawingSavesAsNewFile()

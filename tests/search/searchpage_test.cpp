@@ -465,6 +465,11 @@ private slots:
         QTest::keyClick(line, Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(line->text(), QStringLiteral("ABC-9"));
         QVERIFY(grid()->openEditor());
+
+        // A one-line field: a two-line paste keeps its first line.
+        QGuiApplication::clipboard()->setText(QStringLiteral("X\r\nY"));
+        QTest::keyClick(line, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(line->text(), QStringLiteral("ABC-9X"));
     }
 };
 

@@ -150,6 +150,12 @@ TEST(SerialNumbers, ReportConversionErrors)
             EXPECT_NO_THROW(tools::serialPreview(c.fields));
     }
     EXPECT_EQ(generate(fields(u"", u"", u"", u"1", u"100000")).size(), 100000u);
+    // The numbers never wrap: the last one must fit in 32 bits.
+    EXPECT_EQ(generate(fields(u"", u"2147483646", u"", u"1", u"2")).back(), u"2147483647");
+    EXPECT_THROW(generate(fields(u"", u"2147483646", u"", u"1", u"3")), tools::ToolError);
+    EXPECT_THROW(generate(fields(u"", u"-2147483647", u"", u"-2", u"2")), tools::ToolError);
+    EXPECT_EQ(tools::serialPreview(fields(u"", u"2147483646", u"", u"1", u"3")), u"");
+    EXPECT_EQ(generate(fields(u"", u"7FFFFFFF", u"", u"1", u"1", Radix::Hexadecimal)).back(), u"7FFFFFFF");
     EXPECT_EQ(tools::ToolError(u"作成数").what(), std::string("作成数"));
     // 8 and 9 pass in octal and weigh as in OctToInt.
     EXPECT_EQ(generate(fields(u"", u"9", u"", u"1", u"1", Radix::Octal)), std::vector<std::u16string>{u"11"});

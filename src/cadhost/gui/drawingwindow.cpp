@@ -67,6 +67,7 @@ DrawingWindow::DrawingWindow(Host &host, QWidget *parent) : QMainWindow(parent),
     m_tabs->setObjectName(QStringLiteral("drawingTabs"));
     m_tabs->setDocumentMode(true);
     m_tabs->setTabPosition(QTabWidget::South);
+    m_tabs->setTabsClosable(true);
     setCentralWidget(m_tabs);
     setAcceptDrops(true);
 
@@ -124,6 +125,7 @@ DrawingWindow::DrawingWindow(Host &host, QWidget *parent) : QMainWindow(parent),
     });
     syncDocuments();
     m_documentObserver = host.addDocumentObserver([this] { syncDocuments(); });
+    guardedConnect(m_tabs, &QTabWidget::tabCloseRequested, this, [this](int index) { closeDrawing(index); });
     // Picking the other tab makes that drawing active, as in a CAD.
     guardedConnect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) {
         if (index >= 0 && index != m_host.activeIndex())
@@ -385,6 +387,17 @@ bool DrawingWindow::maybeSave(Document &doc)
     if (answer == QMessageBox::Discard)
         return true;
     return save();
+}
+
+bool DrawingWindow::closeDrawing(int index)
+{
+    // A pick runs in the drawing shown; the host keeps one drawing open.
+    if (m_loop || m_host.documentCount() < 2 || index < 0 || index >= int(m_documents.size()))
+        return false;
+    if (!maybeSave(*m_documents[std::size_t(index)]))
+        return false;
+    m_host.closeDrawing(index);
+    return true;
 }
 
 bool DrawingWindow::confirmQuit()

@@ -62,6 +62,10 @@ public:
     bool saveAs(const QString &path);
     QString filePath() const;  // the active drawing's file; empty: never saved
     bool isModified() const;   // the active drawing
+    // Closes the drawing of that tab, asking about unsaved changes first;
+    // false when the user chose to keep it, a pick runs, or it is the last
+    // drawing open.
+    bool closeDrawing(int index);
     // Before the program ends with this window open: asks about each
     // drawing's unsaved changes as closing does; false when the user chose
     // to stay.
