@@ -44,6 +44,7 @@ fi
 wineserver -k 2>/dev/null || true
 
 files="$(unzip -Z1 "$zip" | grep -vc '/$')"
+unzip -Z1 "$zip" | grep -qx 'TalvoEditZ/qtbase_ja.qm' || { echo "windows-package.sh: the zip lacks qtbase_ja.qm" >&2; exit 1; }
 printf '%s: %s, %s files, %s unpacked\n' "$(basename "$zip")" "$(du -h "$zip" | cut -f1)" "$files" \
   "$(du -sh "$work/unpacked/TalvoEditZ" | cut -f1)"
 if [ $started = 1 ]; then
