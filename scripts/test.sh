@@ -3,8 +3,9 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/setup.sh"
-# The DXF tests make and check their drawings with ezdxf.
-"$root/scripts/setup.sh" python3-ezdxf
+# The DXF tests make and check their drawings with ezdxf and read what they
+# save with GDAL's DXF driver too.
+"$root/scripts/setup.sh" python3-ezdxf gdal-bin
 "$root/scripts/build.sh" -DTALVO_BUILD_TESTS=ON "$@"
 build="${TALVO_BUILD_DIR:-$root/build}"
 cd "$build"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/unicode.h"
+
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -18,10 +20,5 @@ public:
 private:
     std::u16string m_text;
 };
-
-std::string toUtf8(std::u16string_view s);
-std::u16string fromUtf8(std::string_view s);
-// The UTF-8 bytes of one code point (a surrogate is written as it is).
-void appendUtf8(std::string &out, char32_t c);
 
 }  // namespace base

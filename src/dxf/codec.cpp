@@ -1,36 +1,12 @@
 #include "dxf/codec.h"
 
-#include "base/usererror.h"
-
-#include <cerrno>
+#include <array>
 #include <cstdint>
 #include <string>
-
-#ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-#else
-#include <iconv.h>
-#endif
 
 namespace dxf {
 
 namespace {
-
-using base::appendUtf8;
-
-void appendUtf16(std::u16string &out, char32_t c)
-{
-    if (c < 0x10000) {
-        out += char16_t(c);
-    } else {
-        c -= 0x10000;
-        out += char16_t(0xD800 + (c >> 10));
-        out += char16_t(0xDC00 + (c & 0x3FF));
-    }
-}
 
 int hexDigit(char16_t c)
 {
@@ -43,6 +19,21 @@ int hexDigit(char16_t c)
     return -1;
 }
 
+// The value of four hex digits at `s[at]`, or -1.
+int hex4(std::u16string_view s, std::size_t at)
+{
+    if (at + 4 > s.size())
+        return -1;
+    int v = 0;
+    for (std::size_t k = at; k < at + 4; ++k) {
+        const int d = hexDigit(s[k]);
+        if (d < 0)
+            return -1;
+        v = v * 16 + d;
+    }
+    return v;
+}
+
 void appendEscape(std::string &out, char16_t unit)
 {
     static const char digits[] = "0123456789ABCDEF";
@@ -51,58 +42,36 @@ void appendEscape(std::string &out, char16_t unit)
         out += digits[(unit >> shift) & 0xF];
 }
 
+// The code pages "\M+n" names, built on first use.
+const base::CodePage *multiByteCodePage(char16_t n)
+{
+    static const std::array<base::CodePage, 5> pages{base::CodePage(932), base::CodePage(950), base::CodePage(949),
+                                                     base::CodePage(1361), base::CodePage(936)};
+    if (n < u'1' || n > u'5')
+        return nullptr;
+    const base::CodePage &page = pages[std::size_t(n - u'1')];
+    return page.valid() ? &page : nullptr;
+}
+
+bool ascii(std::string_view bytes)
+{
+    for (char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
+
+struct Named {
+    std::string_view name;  // without "_", "-" and blanks, upper case
+    int number;
+};
+
+constexpr Named kNames[] = {
+    {"ASCII", 20127}, {"USASCII", 20127}, {"MACINTOSH", 10000}, {"BIG5", 950},     {"GB2312", 936},
+    {"KSC5601", 949}, {"JOHAB", 1361},    {"UTF8", 65001},      {"SHIFTJIS", 932}, {"SJIS", 932},
+};
+
 }  // namespace
-
-std::u16string fromUtf8(std::string_view s)
-{
-    std::u16string out;
-    out.reserve(s.size());
-    std::size_t i = 0;
-    while (i < s.size()) {
-        const auto b = static_cast<unsigned char>(s[i]);
-        if (b < 0x80) {
-            out += char16_t(b);
-            ++i;
-            continue;
-        }
-        int len = b >= 0xF0 && b < 0xF5 ? 4 : b >= 0xE0 ? 3 : b >= 0xC2 && b < 0xE0 ? 2 : 0;
-        if (b >= 0xF5)
-            len = 0;
-        char32_t c = len == 4 ? b & 0x07 : len == 3 ? b & 0x0F : b & 0x1F;
-        bool ok = len > 0 && i + len <= s.size();
-        for (int k = 1; ok && k < len; ++k) {
-            const auto t = static_cast<unsigned char>(s[i + k]);
-            ok = (t & 0xC0) == 0x80;
-            c = (c << 6) | (t & 0x3F);
-        }
-        // Overlong forms and values past U+10FFFF are not characters.
-        if (ok && ((len == 3 && c < 0x800) || (len == 4 && (c < 0x10000 || c > 0x10FFFF))))
-            ok = false;
-        if (!ok) {
-            out += u'\uFFFD';
-            ++i;
-            continue;
-        }
-        appendUtf16(out, c);
-        i += len;
-    }
-    return out;
-}
-
-std::string toUtf8(std::u16string_view s)
-{
-    std::string out;
-    out.reserve(s.size());
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        char32_t c = s[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] < 0xE000) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00);
-            ++i;
-        }
-        appendUtf8(out, c);
-    }
-    return out;
-}
 
 std::u16string decodeEscapes(std::u16string_view s)
 {
@@ -111,17 +80,44 @@ std::u16string decodeEscapes(std::u16string_view s)
     std::u16string out;
     out.reserve(s.size());
     for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == u'\\' && i + 6 < s.size() && s[i + 1] == u'U' && s[i + 2] == u'+') {
-            int v = 0;
-            bool ok = true;
-            for (std::size_t k = 3; k < 7 && ok; ++k) {
-                const int d = hexDigit(s[i + k]);
-                ok = d >= 0;
-                v = v * 16 + d;
+        if (s[i] == u'\\' && i + 2 < s.size() && s[i + 2] == u'+') {
+            if (s[i + 1] == u'U') {
+                if (const int v = hex4(s, i + 3); v >= 0) {
+                    out += char16_t(v);  // two escaped surrogates make one character by themselves
+                    i += 6;
+                    continue;
+                }
+            } else if (s[i + 1] == u'M' && i + 3 < s.size()) {
+                const base::CodePage *page = multiByteCodePage(s[i + 3]);
+                if (const int v = hex4(s, i + 4); v >= 0 && page) {
+                    const char bytes[2] = {char(v >> 8), char(v & 0xFF)};
+                    bool clean = false;
+                    const std::u16string c = page->decode(std::string_view(bytes, 2), &clean);
+                    if (clean) {
+                        out += c;
+                        i += 7;
+                        continue;
+                    }
+                }
             }
-            if (ok) {
-                out += char16_t(v);  // two escaped surrogates make one character by themselves
-                i += 6;
+        }
+        out += s[i];
+    }
+    return out;
+}
+
+std::u16string decodeCarets(std::u16string_view s)
+{
+    if (s.find(u'^') == std::u16string_view::npos)
+        return std::u16string(s);
+    std::u16string out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == u'^' && i + 1 < s.size()) {
+            const char16_t next = s[i + 1];
+            if (next == u' ' || (next >= 0x40 && next <= 0x5F)) {
+                out += next == u' ' ? u'^' : char16_t(next - 0x40);
+                ++i;
                 continue;
             }
         }
@@ -130,235 +126,126 @@ std::u16string decodeEscapes(std::u16string_view s)
     return out;
 }
 
+std::u16string encodeCarets(std::u16string_view s)
+{
+    std::u16string out;
+    out.reserve(s.size());
+    for (char16_t c : s) {
+        if (c < 0x20) {
+            out += u'^';
+            out += char16_t(c + 0x40);
+        } else {
+            out += c;
+            if (c == u'^')
+                out += u' ';
+        }
+    }
+    return out;
+}
+
 int codePageNumber(std::string_view name)
 {
-    std::size_t i = 0;
-    for (std::string_view prefix : {"ANSI_", "DOS"}) {
-        if (name.size() > prefix.size()) {
-            bool same = true;
-            for (std::size_t k = 0; k < prefix.size() && same; ++k)
-                same = (name[k] & ~0x20) == (prefix[k] & ~0x20);
-            if (same) {
-                i = prefix.size();
-                break;
-            }
-        }
-    }
-    if (i == 0)
-        return 0;
-    int n = 0;
-    for (; i < name.size(); ++i) {
-        if (name[i] < '0' || name[i] > '9' || n > 100000)
+    std::string key;
+    for (char c : name) {
+        if (c == '_' || c == '-' || c == ' ' || c == '\t')
+            continue;
+        if (key.size() > 32)
             return 0;
-        n = n * 10 + (name[i] - '0');
+        key += c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
     }
-    return n;
-}
-
-#ifdef _WIN32
-
-struct Codec::Converter {
-    UINT page = 1252;
-};
-
-std::u16string Codec::decode(std::string_view bytes) const
-{
-    if (m_unicode)
-        return fromUtf8(bytes);
-    bool ascii = true;
-    for (char c : bytes)
-        ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-    std::u16string out;
-    if (ascii) {
-        out.assign(bytes.begin(), bytes.end());
-    } else if (!bytes.empty()) {
-        const int n = MultiByteToWideChar(m_converter->page, 0, bytes.data(), int(bytes.size()), nullptr, 0);
-        out.resize(std::size_t(n));
-        MultiByteToWideChar(m_converter->page, 0, bytes.data(), int(bytes.size()),
-                            reinterpret_cast<wchar_t *>(out.data()), n);
-    }
-    return decodeEscapes(out);
-}
-
-std::string Codec::encode(std::u16string_view text) const
-{
-    if (m_unicode)
-        return toUtf8(text);
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i];
-        if (c < 0x80) {
-            out += char(c);
+    for (const Named &n : kNames)
+        if (key == n.name)
+            return n.number;
+    for (std::string_view prefix : {"ANSI", "DOS", "CP", "WINDOWS", "ISO8859"}) {
+        if (!key.starts_with(prefix) || key.size() == prefix.size() || key.size() > prefix.size() + 5)
             continue;
+        int n = 0;
+        for (std::size_t i = prefix.size(); i < key.size(); ++i) {
+            if (key[i] < '0' || key[i] > '9')
+                return 0;
+            n = n * 10 + (key[i] - '0');
         }
-        const int units = c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() ? 2 : 1;
-        char buf[16];
-        BOOL usedDefault = FALSE;
-        const int n = c >= 0xD800 && c < 0xE000 ? 0
-                                                : WideCharToMultiByte(m_converter->page, WC_NO_BEST_FIT_CHARS,
-                                                                      reinterpret_cast<const wchar_t *>(&text[i]), 1,
-                                                                      buf, sizeof buf, nullptr, &usedDefault);
-        if (n > 0 && !usedDefault) {
-            out.append(buf, std::size_t(n));
-            continue;
-        }
-        for (int k = 0; k < units; ++k)
-            appendEscape(out, text[i + k]);
-        i += units - 1;
+        if (prefix == "ISO8859")
+            return n >= 1 && n <= 15 ? 28590 + n : 0;
+        return n;
     }
-    return out;
+    return 0;
 }
 
-Codec::Codec(bool unicode, std::string_view codePage) : m_unicode(unicode), m_converter(std::make_unique<Converter>())
+std::string codePageName(int n)
+{
+    switch (n) {
+    case 65001: return "UTF-8";
+    case 20127: return "ASCII";
+    case 10000: return "MACINTOSH";
+    case 874:
+    case 932:
+    case 936:
+    case 949:
+    case 950:
+    case 1361: return "ANSI_" + std::to_string(n);
+    default: break;
+    }
+    if (n >= 1250 && n <= 1258)
+        return "ANSI_" + std::to_string(n);
+    if (n > 28590 && n < 28606)
+        return "ISO8859-" + std::to_string(n - 28590);
+    if (n >= 437 && n <= 869)
+        return "DOS" + std::to_string(n);
+    return {};
+}
+
+Codec::Codec(bool unicode, std::string_view codePage) : m_escapes(!unicode)
 {
     if (unicode)
         return;
-    int page = codePageNumber(codePage);
-    CPINFO info;
-    if (page == 0 || !GetCPInfo(UINT(page), &info))
-        page = 1252;
-    m_codePage = page;
-    m_converter->page = UINT(page);
+    const int number = codePageNumber(codePage);
+    base::CodePage page(number == 0 ? 1252 : number);
+    m_page = page.valid() ? std::move(page) : base::CodePage(1252);
 }
 
-#else
-
-// One iconv descriptor each way; conversions run on one thread.
-struct Codec::Converter {
-    iconv_t toUtf8 = reinterpret_cast<iconv_t>(-1);
-    iconv_t fromUtf8 = reinterpret_cast<iconv_t>(-1);
-    ~Converter()
-    {
-        if (toUtf8 != reinterpret_cast<iconv_t>(-1))
-            iconv_close(toUtf8);
-        if (fromUtf8 != reinterpret_cast<iconv_t>(-1))
-            iconv_close(fromUtf8);
-    }
-};
-
-namespace {
-
-std::string iconvName(int page)
+Codec Codec::forCodePage(int codePage, bool escapes)
 {
-    // glibc knows the Windows flavour of Shift_JIS by this name.
-    return page == 932 ? std::string("WINDOWS-31J") : "CP" + std::to_string(page);
+    Codec c;
+    c.m_page = base::CodePage(codePage);
+    if (!c.m_page.valid())
+        c.m_page = base::CodePage(1252);
+    c.m_escapes = escapes;
+    return c;
 }
 
-}  // namespace
-
-Codec::Codec(bool unicode, std::string_view codePage) : m_unicode(unicode), m_converter(std::make_unique<Converter>())
+std::string Codec::name() const
 {
-    if (unicode)
-        return;
-    const iconv_t none = reinterpret_cast<iconv_t>(-1);
-    int page = codePageNumber(codePage);
-    for (int candidate : {page, 1252}) {
-        if (candidate == 0)
-            continue;
-        const std::string name = iconvName(candidate);
-        iconv_t to = iconv_open("UTF-8", name.c_str());
-        iconv_t from = iconv_open(name.c_str(), "UTF-8");
-        if (to != none && from != none) {
-            m_converter->toUtf8 = to;
-            m_converter->fromUtf8 = from;
-            m_codePage = candidate;
-            return;
-        }
-        if (to != none)
-            iconv_close(to);
-        if (from != none)
-            iconv_close(from);
-    }
-    m_codePage = 1252;  // no converter at all: bytes are taken as Latin-1
+    const std::string n = codePageName(m_page.number());
+    return n.empty() ? "CP" + std::to_string(m_page.number()) : n;
 }
 
-std::u16string Codec::decode(std::string_view bytes) const
+std::u16string Codec::decode(std::string_view bytes, bool *clean) const
 {
-    if (m_unicode)
-        return fromUtf8(bytes);
-    bool ascii = true;
-    for (char c : bytes)
-        ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-    if (ascii)
-        return decodeEscapes(std::u16string(bytes.begin(), bytes.end()));
-    const iconv_t cd = m_converter->toUtf8;
-    if (cd == reinterpret_cast<iconv_t>(-1)) {
-        std::u16string latin;
-        for (char c : bytes)
-            latin += char16_t(static_cast<unsigned char>(c));
-        return decodeEscapes(latin);
+    std::u16string text;
+    if (ascii(bytes)) {
+        if (clean)
+            *clean = true;
+        text.assign(bytes.begin(), bytes.end());
+    } else {
+        text = m_page.decode(bytes, clean);
     }
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    std::string utf8;
-    std::string in(bytes);
-    char *inPtr = in.data();
-    std::size_t inLeft = in.size();
-    char buf[1024];
-    while (inLeft > 0) {
-        char *outPtr = buf;
-        std::size_t outLeft = sizeof buf;
-        const std::size_t r = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
-        utf8.append(buf, std::size_t(outPtr - buf));
-        if (r == std::size_t(-1) && errno != E2BIG) {
-            // An undecodable byte stays visible as U+FFFD.
-            utf8 += "\xEF\xBF\xBD";
-            ++inPtr;
-            --inLeft;
-            iconv(cd, nullptr, nullptr, nullptr, nullptr);
-        }
-    }
-    return decodeEscapes(fromUtf8(utf8));
+    // Carets first: an escaped caret ("\U+005E") starts no control character.
+    text = decodeCarets(text);
+    return m_escapes ? decodeEscapes(text) : text;
 }
 
-std::string Codec::encode(std::u16string_view text) const
+std::string Codec::encode(std::u16string_view plain) const
 {
-    if (m_unicode)
-        return toUtf8(text);
-    const iconv_t cd = m_converter->fromUtf8;
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i];
-        if (c < 0x80) {
-            out += char(c);
-            continue;
+    const std::u16string text = encodeCarets(plain);
+    return m_page.encode(text, [&](std::string &out, std::u16string_view c) {
+        if (m_escapes) {
+            for (char16_t unit : c)  // beyond the BMP: both surrogates, each escaped
+                appendEscape(out, unit);
+        } else {
+            out += "\xEF\xBF\xBD";  // a lone surrogate has no UTF-8 form
         }
-        const bool high = c >= 0xD800 && c < 0xDC00;
-        const bool pair = high && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000;
-        const int units = pair ? 2 : 1;
-        bool done = false;
-        if (cd != reinterpret_cast<iconv_t>(-1) && !(c >= 0xD800 && c < 0xE000)) {
-            std::string one;
-            appendUtf8(one, c);
-            char *inPtr = one.data();
-            std::size_t inLeft = one.size();
-            char buf[16];
-            char *outPtr = buf;
-            std::size_t outLeft = sizeof buf;
-            iconv(cd, nullptr, nullptr, nullptr, nullptr);
-            if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) != std::size_t(-1) && inLeft == 0) {
-                out.append(buf, std::size_t(outPtr - buf));
-                done = true;
-            }
-        } else if (cd == reinterpret_cast<iconv_t>(-1) && c < 0x100) {
-            out += char(c);
-            done = true;
-        }
-        if (!done) {
-            // A character beyond the BMP goes as its two surrogates, each escaped.
-            for (int k = 0; k < units; ++k)
-                appendEscape(out, text[i + std::size_t(k)]);
-        }
-        i += std::size_t(units - 1);
-    }
-    return out;
+    });
 }
-
-#endif
-
-Codec::~Codec() = default;
-Codec::Codec(Codec &&) noexcept = default;
-Codec &Codec::operator=(Codec &&) noexcept = default;
 
 }  // namespace dxf

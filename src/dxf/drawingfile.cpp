@@ -9,6 +9,7 @@
 #include <numbers>
 #include <optional>
 #include <tuple>
+#include <unordered_set>
 
 namespace dxf {
 
@@ -25,6 +26,15 @@ struct DrawingFile::Record {
     std::size_t owner = 0;           // block slot (0 model, 1 paper, 2.. blocks); an attribute: its reference's record
 };
 
+namespace {
+constexpr std::size_t kNoTag = std::size_t(-1);
+}
+
+struct DrawingFile::Kept {
+    Document doc;                 // "SECTION ENTITIES", the entity's tags, "ENDSEC", "EOF"
+    std::vector<Record> records;  // the entity, then its attributes
+};
+
 struct DrawingFile::Scan {
     struct Block {
         std::size_t nameTag = 0;    // 0: no name
@@ -33,6 +43,12 @@ struct DrawingFile::Scan {
     };
     std::string version;
     std::string codePage;
+    std::size_t codePageTag = 0;  // its value tag
+    std::size_t headerEnd = 0;    // ENDSEC of HEADER
+    std::size_t firstSection = kNoTag;
+    std::size_t entitiesAt = 0;  // after BLOCKS, TABLES, CLASSES or HEADER; else before OBJECTS or EOF
+    std::size_t objectsBegin = 0, objectsEnd = 0;     // the objects of OBJECTS
+    std::map<std::string, std::string> blockRecords;  // upper-case name → BLOCK_RECORD handle
     std::size_t handSeed = 0;
     long long handling = -1;
     std::uint64_t maxHandle = 0;
@@ -343,6 +359,12 @@ public:
     }
     std::size_t size() const { return m_tags.size(); }
     int code(std::size_t i) const { return m_tags[i].code; }
+    const std::string &valueAt(std::size_t i) const { return m_tags[i].value; }
+    void erase(std::size_t i)
+    {
+        m_tags.erase(m_tags.begin() + std::ptrdiff_t(i));
+        m_erased = true;
+    }
     void setAt(std::size_t i, std::string value)
     {
         m_tags[i].value = std::move(value);
@@ -350,6 +372,8 @@ public:
     }
     bool changed() const
     {
+        if (m_erased)
+            return true;
         for (const Item &t : m_tags)
             if (t.changed || t.from == kNone)
                 return true;
@@ -384,19 +408,51 @@ private:
     const Document &m_doc;
     std::vector<Item> m_tags;
     std::size_t m_near;
+    bool m_erased = false;
 };
 
+// The longest string value, in bytes, a CAD reads: 255 before AutoCAD 2000,
+// 2049 since (the DXF reference's limits for group codes 0-9).
+std::size_t stringLimit(std::string_view version)
+{
+    return version >= "AC1015" ? 2049 : 255;
+}
+
 // Writes into `tags` what differs between the entity as read (`was`) and
-// as the drawing holds it now (`now`).
-void applyChanges(TagList &tags, const Codec &codec, const Entity &was, const Entity &now)
+// as the drawing holds it now (`now`). Strings longer than `limit` bytes
+// are refused: a CAD would refuse the whole file.
+void applyChanges(TagList &tags, const Codec &codec, const Entity &was, const Entity &now, std::size_t limit)
 {
     constexpr double kDeg = 180 / std::numbers::pi;
     const EntityKind kind = now.kind;
-    if (now.layer != was.layer)
-        tags.set(8, codec.encode(now.layer), {5, 100});
+    // A string read with bytes its code page lacks shows U+FFFD for them:
+    // writing that text would lose the bytes for good.
+    auto readable = [&](int code) {
+        const std::size_t i = tags.find(code);
+        bool clean = true;
+        if (i != kNone)
+            codec.decode(tags.valueAt(i), &clean);
+        if (!clean)
+            throw Error(toUtf8(cadhost::dxfName(kind)) + " " + toUtf8(now.handle) + " を保存できません: グループ "
+                        + std::to_string(code) + " の文字列に文字コード " + codec.name()
+                        + " で読めないバイトがあるため、変更できません");
+    };
+    auto setString = [&](int code, std::u16string_view text, std::initializer_list<int> after) {
+        readable(code);
+        std::string bytes = codec.encode(text);
+        if (bytes.size() > limit)
+            throw Error(toUtf8(cadhost::dxfName(kind)) + " " + toUtf8(now.handle) + " を保存できません: グループ "
+                        + std::to_string(code) + " の文字列が " + std::to_string(bytes.size())
+                        + " バイトあり、この版の DXF の上限 " + std::to_string(limit) + " バイトを超えています");
+        tags.set(code, std::move(bytes), after);
+    };
+    if (now.layer != was.layer) {
+        setString(8, now.layer, {5, 100});
+    }
     if (textual(kind)) {
-        if (now.text != was.text)
-            tags.set(1, codec.encode(now.text), {40, 30, 20});
+        if (now.text != was.text) {
+            setString(1, now.text, {40, 30, 20});
+        }
         if (!(now.insertionPoint == was.insertionPoint))
             tags.setPoint(10, now.insertionPoint, {8});
         if (now.height != was.height)
@@ -424,13 +480,16 @@ void applyChanges(TagList &tags, const Codec &codec, const Entity &was, const En
         if (now.alignment != cadhost::AlignLeft
             && (!(now.alignmentPoint == was.alignmentPoint) || was.alignment == cadhost::AlignLeft))
             tags.setPoint(11, now.alignmentPoint, {72});
-        if (kind != EntityKind::Text && now.tag != was.tag)
-            tags.set(2, codec.encode(now.tag), {1, 100});
-        if (kind == EntityKind::AttributeDefinition && now.prompt != was.prompt)
-            tags.set(3, codec.encode(now.prompt), {1, 100});
+        if (kind != EntityKind::Text && now.tag != was.tag) {
+            setString(2, now.tag, {1, 100});
+        }
+        if (kind == EntityKind::AttributeDefinition && now.prompt != was.prompt) {
+            setString(3, now.prompt, {1, 100});
+        }
     } else if (kind == EntityKind::Insert) {
-        if (now.blockName != was.blockName)
-            tags.set(2, codec.encode(now.blockName), {66, 100, 8});
+        if (now.blockName != was.blockName) {
+            setString(2, now.blockName, {66, 100, 8});
+        }
         if (!(now.insertionPoint == was.insertionPoint))
             tags.setPoint(10, now.insertionPoint, {2});
         if (now.scale != was.scale) {
@@ -559,6 +618,7 @@ void scanDocument(const Document &doc, DrawingFile::Scan &s)
             ++i;
             continue;
         }
+        s.firstSection = std::min(s.firstSection, i);
         std::size_t j = i + 1;
         while (doc.code(j) == 999)
             ++j;
@@ -568,6 +628,7 @@ void scanDocument(const Document &doc, DrawingFile::Scan &s)
             ++e;  // the reader checked every section is closed
         if (name == "HEADER") {
             headerEnd = e;
+            s.headerEnd = e;
             for (std::size_t k = j + 1; k + 1 < e; ++k) {
                 if (doc.code(k) != 9)
                     continue;
@@ -575,20 +636,26 @@ void scanDocument(const Document &doc, DrawingFile::Scan &s)
                 const int c = doc.code(k + 1);
                 if (var == "$ACADVER" && c == 1)
                     s.version = std::string(doc.trimmed(k + 1));
-                else if (var == "$DWGCODEPAGE" && c == 3)
+                else if (var == "$DWGCODEPAGE" && c == 3) {
                     s.codePage = std::string(doc.trimmed(k + 1));
-                else if (var == "$HANDSEED" && c == 5)
+                    s.codePageTag = k + 1;
+                } else if (var == "$HANDSEED" && c == 5)
                     s.handSeed = k + 1;
                 else if (var == "$HANDLING" && c == 70)
                     s.handling = doc.integer(k + 1);
             }
         } else if (name == "TABLES") {
+            s.entitiesAt = e + 1;
             std::string_view table;
             for (std::size_t k = j + 1; k < e; k = nextZero(doc, k)) {
                 if (doc.code(k) != 0)
                     continue;
                 if (doc.is(k, 0, "TABLE")) {
                     table = doc.code(k + 1) == 2 ? doc.trimmed(k + 1) : std::string_view();
+                } else if (table == "BLOCK_RECORD" && doc.is(k, 0, "BLOCK_RECORD")) {
+                    const Fields f(doc, k, std::min(nextZero(doc, k), e));
+                    if (!f.name(2).empty() && !f.name(5).empty())
+                        s.blockRecords[upper(f.name(2))] = std::string(f.name(5));
                 } else if (table == "LAYER" && doc.is(k, 0, "LAYER")) {
                     DrawingFile::Record r;
                     r.begin = k;
@@ -597,6 +664,7 @@ void scanDocument(const Document &doc, DrawingFile::Scan &s)
                 }
             }
         } else if (name == "BLOCKS") {
+            s.entitiesAt = e + 1;
             std::size_t k = j + 1;
             while (k < e) {
                 if (!doc.is(k, 0, "BLOCK")) {
@@ -639,10 +707,19 @@ void scanDocument(const Document &doc, DrawingFile::Scan &s)
         } else if (name == "ENTITIES") {
             s.entitiesEnd = e;
             scanEntities(doc, j + 1, e, 0, true, s.entities);
+        } else if (name == "OBJECTS") {
+            if (!s.entitiesAt)
+                s.entitiesAt = i;
+            s.objectsBegin = j + 1;
+            s.objectsEnd = e;
         }
+        if ((name == "HEADER" || name == "CLASSES") && s.entitiesAt <= e)
+            s.entitiesAt = e + 1;
         i = e + 1;
     }
     scanHandles(doc, headerEnd, n, s);
+    if (!s.entitiesAt)
+        s.entitiesAt = s.eof;
     if (s.version.empty())
         s.version = "AC1009";
 }
@@ -662,6 +739,12 @@ void DrawingFile::adopt(Document doc, Scan &scan, const cadhost::Drawing &drawin
     m_layers = std::move(scan.layers);
     m_handSeed = scan.handSeed;
     m_eof = scan.eof;
+    m_codePageTag = scan.codePageTag;
+    m_headerEnd = scan.headerEnd;
+    m_firstSection = scan.firstSection == kNoTag ? 0 : scan.firstSection;
+    m_entitiesAt = scan.entitiesAt;
+    m_objectsBegin = scan.objectsBegin;
+    m_objectsEnd = scan.objectsEnd;
     m_layerLocks.clear();
     for (const Record &r : m_layers)
         if (const cadhost::Layer *l = drawing.layerById(r.id))
@@ -672,14 +755,43 @@ void DrawingFile::adopt(Document doc, Scan &scan, const cadhost::Drawing &drawin
         m_byId.emplace(m_records[i].id, i);
 }
 
-DrawingFile DrawingFile::load(std::string bytes, cadhost::Drawing &drawing)
+namespace {
+
+// The file's encoding; `guessed` when $DWGCODEPAGE did not decide it.
+Codec chooseCodec(const Document &doc, const DrawingFile::Scan &scan, std::string_view override, bool &guessed)
+{
+    const bool unicodeFile = scan.version >= "AC1021";
+    guessed = false;
+    if (!override.empty()) {
+        const int n = codePageNumber(override);
+        if (n == 0 || !base::CodePage(n).valid())
+            throw Error("文字コード \"" + std::string(override) + "\" は使えません");
+        guessed = true;
+        return Codec::forCodePage(n, !unicodeFile || n != base::kUtf8CodePage);
+    }
+    if (unicodeFile)
+        return Codec::forCodePage(base::kUtf8CodePage, false);
+    const int declared = codePageNumber(scan.codePage);
+    const int guess = base::guessCodePage(doc.bytes());
+    // "ascii" over bytes above 0x7F: the header cannot be right.
+    if (declared != 0 && base::CodePage(declared).valid() && !(declared == 20127 && guess != 0))
+        return Codec::forCodePage(declared, true);
+    guessed = true;
+    return Codec::forCodePage(guess == 0 ? 1252 : guess, true);
+}
+
+}  // namespace
+
+DrawingFile DrawingFile::load(std::string bytes, cadhost::Drawing &drawing, std::string_view encoding)
 {
     Document doc = Document::parse(std::move(bytes));
     Scan scan;
     scanDocument(doc, scan);
 
     DrawingFile file;
-    file.m_codec = Codec(scan.version >= "AC1021", scan.codePage);
+    file.m_codec = chooseCodec(doc, scan, encoding, file.m_recordCodePage);
+    // Only files before AutoCAD 2007 take their encoding from $DWGCODEPAGE.
+    file.m_recordCodePage = file.m_recordCodePage && scan.version < "AC1021";
     file.m_handles = scan.handling != 0;
     const Codec &codec = file.m_codec;
 
@@ -734,6 +846,11 @@ DrawingFile DrawingFile::load(std::string bytes, cadhost::Drawing &drawing)
         const std::size_t at = b < 2 ? scan.entitiesEnd : scan.blocks[b].insertAt;
         if (at)
             file.m_insertAt[slots[b]] = at;
+        const std::string name = b == 0   ? std::string("*MODEL_SPACE")
+                                 : b == 1 ? std::string("*PAPER_SPACE")
+                                          : upper(doc.trimmed(scan.blocks[b].nameTag));
+        if (const auto r = scan.blockRecords.find(name); r != scan.blockRecords.end())
+            file.m_spaceOwners.emplace(slots[b], r->second);
     }
     file.adopt(std::move(doc), scan, drawing);
     drawing.notify(cadhost::DrawingEvent::Layers);
@@ -753,6 +870,119 @@ struct Placed {
 
 }  // namespace
 
+namespace {
+
+// A new entity belongs to the space or block it lies in: its owner (330)
+// and, in paper space, 67.
+void placeIn(TagList &tags, const std::map<EntityId, std::string> &owners, EntityId block, bool paper)
+{
+    if (const auto owner = owners.find(block); owner != owners.end()) {
+        if (const std::size_t o = tags.find(330); o != kNone)
+            tags.setAt(o, owner->second);
+        else
+            tags.set(330, owner->second, {5});
+    }
+    if (const std::size_t i = tags.find(67); i != kNone) {
+        if ((tags.valueAt(i).find('1') != std::string::npos) != paper)
+            tags.setAt(i, paper ? "1" : "0");
+    } else if (paper) {
+        std::size_t at = tags.findMarker("AcDbEntity");
+        if (at == kNone)
+            at = tags.find(8) == kNone ? 0 : tags.find(8) - 1;
+        tags.insert(at + 1, 67, "1");
+    }
+}
+
+std::string upperTrimmed(std::string_view s)
+{
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+        s.remove_suffix(1);
+    return upper(s);
+}
+
+// Objects of [begin, end) that erased entities own go; the others drop
+// every reference to what went.
+void detach(const Document &doc, std::size_t begin, std::size_t end, const std::unordered_set<std::string> &erased,
+            std::vector<Patch> &patches)
+{
+    if (erased.empty() || begin >= end)
+        return;
+    struct Object {
+        std::size_t begin, end;
+        std::string handle, owner;
+        bool removed = false;
+    };
+    std::vector<Object> objects;
+    for (std::size_t k = begin; k < end; k = std::min(nextZero(doc, k), end)) {
+        if (doc.code(k) != 0)
+            continue;
+        Object o{k, std::min(nextZero(doc, k), end), {}, {}};
+        bool group = false;
+        for (std::size_t t = k + 1; t < o.end; ++t) {
+            const int c = doc.code(t);
+            if (c == 102)
+                group = doc.trimmed(t).starts_with("{");
+            else if (c == 5 && o.handle.empty())
+                o.handle = upper(doc.trimmed(t));
+            else if (c == 330 && !group && o.owner.empty())
+                o.owner = upper(doc.trimmed(t));
+        }
+        objects.push_back(std::move(o));
+    }
+    // What an erased entity owns goes with it (its extension dictionary and
+    // that dictionary's entries), in whatever order the objects come.
+    std::unordered_set<std::string> gone = erased;
+    for (bool more = true; more;) {
+        more = false;
+        for (Object &o : objects) {
+            if (!o.removed && gone.count(o.owner)) {
+                o.removed = more = true;
+                if (!o.handle.empty())
+                    gone.insert(o.handle);
+            }
+        }
+    }
+    // The rest forget them: group members (340), sort table entries (331
+    // with their sort handle), dictionary entries (3 with 350/360), reactors.
+    for (const Object &o : objects) {
+        if (o.removed) {
+            patches.push_back({o.begin, o.end, {}});
+            continue;
+        }
+        const std::string_view type = doc.trimmed(o.begin);
+        TagList tags(doc, o.begin, o.end);
+        bool changed = false, reactors = false;
+        for (std::size_t i = 1; i < tags.size();) {
+            const int c = tags.code(i);
+            if (c == 102)
+                reactors = tags.valueAt(i).find("{ACAD_REACTORS") != std::string::npos;
+            const bool reference = (c == 330 && reactors) || (c == 340 && type == "GROUP")
+                                   || (c == 331 && type == "SORTENTSTABLE") || c == 350 || c == 360;
+            if (!reference || !gone.count(upperTrimmed(tags.valueAt(i)))) {
+                ++i;
+                continue;
+            }
+            changed = true;
+            if (c == 331 && i + 1 < tags.size() && tags.code(i + 1) == 5)
+                tags.erase(i + 1);
+            tags.erase(i);
+            if ((c == 350 || c == 360) && i > 1 && tags.code(i - 1) == 3) {
+                tags.erase(i - 1);
+                --i;
+            }
+        }
+        if (changed) {
+            std::string bytes;
+            tags.appendTo(bytes);
+            patches.push_back({o.begin, o.end, std::move(bytes)});
+        }
+    }
+}
+
+}  // namespace
+
 std::string DrawingFile::render(const cadhost::Drawing &drawing) const
 {
     std::vector<EntityId> order;
@@ -768,6 +998,7 @@ std::string DrawingFile::renderWith(const cadhost::Drawing &drawing, std::vector
     std::vector<Patch> patches;
     std::vector<Placed> placed;
     std::size_t seq = 0;
+    std::unordered_set<std::string> erased;  // handles of removed entities, ATTRIBs and SEQENDs
 
     // Layers: the lock flag, when the drawing's differs from the file's.
     for (const Record &r : m_layers) {
@@ -793,6 +1024,9 @@ std::string DrawingFile::renderWith(const cadhost::Drawing &drawing, std::vector
             continue;  // with its reference
         const Entity *now = drawing.entity(r.id);
         if (!now) {
+            for (std::size_t t = r.begin; t < r.groupEnd; ++t)
+                if (m_doc.code(t) == 5)
+                    erased.insert(upper(m_doc.trimmed(t)));
             patches.push_back({r.begin, r.groupEnd, {}});
             i += r.attributes;
             continue;
@@ -807,7 +1041,7 @@ std::string DrawingFile::renderWith(const cadhost::Drawing &drawing, std::vector
             if (!differs(was, *e))
                 continue;
             TagList tags(m_doc, part.begin, part.end);
-            applyChanges(tags, m_codec, was, *e);
+            applyChanges(tags, m_codec, was, *e, stringLimit(m_version));
             if (tags.changed()) {
                 std::string bytes;
                 tags.appendTo(bytes);
@@ -830,15 +1064,28 @@ std::string DrawingFile::renderWith(const cadhost::Drawing &drawing, std::vector
             if (m_byId.count(id))
                 continue;
             const Entity &e = *drawing.entity(id);
-            const Record *source = sourceOf(drawing, e);
+            // An entity a save erased and an undo brought back is written
+            // from its own tags; a copy from those of its source.
+            const Document *doc = &m_doc;
+            const Record *source = nullptr;
+            const auto kept = m_kept.find(id);
+            const bool restored = kept != m_kept.end();
+            if (restored) {
+                doc = &kept->second->doc;
+                source = &kept->second->records.front();
+            } else {
+                source = sourceOf(drawing, e);
+            }
             if (!source)
                 throw Error("保存できない図形があります (" + toUtf8(cadhost::dxfName(e.kind)) + " " + toUtf8(e.handle)
                             + "): 元になる図形がファイルにありません");
             std::string bytes;
             auto copyOne = [&](const Record &from, const Entity &made, const std::u16string &ownerHandle) {
-                const Entity was = readEntity(m_doc, m_codec, from.begin, from.end, from.kind);
-                TagList tags(m_doc, from.begin, from.end);
+                const Entity was = readEntity(*doc, m_codec, from.begin, from.end, from.kind);
+                TagList tags(*doc, from.begin, from.end);
                 tags.dropGroups();
+                if (!restored && made.kind != EntityKind::Attribute)
+                    placeIn(tags, m_spaceOwners, block.id, block.id == drawing.blocks()[1].id);
                 if (m_handles) {
                     setHandle(tags, toUtf8(made.handle));
                     note(made.handle);
@@ -846,29 +1093,29 @@ std::string DrawingFile::renderWith(const cadhost::Drawing &drawing, std::vector
                 if (!ownerHandle.empty())
                     if (const std::size_t o = tags.find(330); o != kNone)
                         tags.setAt(o, toUtf8(ownerHandle));
-                applyChanges(tags, m_codec, was, made);
+                applyChanges(tags, m_codec, was, made, stringLimit(m_version));
                 tags.appendTo(bytes);
             };
             copyOne(*source, e, {});
             if (e.kind == EntityKind::Insert && source->attributes > 0) {
-                const std::size_t first = std::size_t(source - m_records.data()) + 1;
+                // Attribute records follow their reference's.
                 std::size_t k = 0;
                 for (EntityId a : e.attributes) {
                     const Entity *att = drawing.entity(a);
                     if (!att || k >= source->attributes)
                         continue;
-                    copyOne(m_records[first + k], *att, e.handle);
+                    copyOne(source[1 + k], *att, restored ? std::u16string() : e.handle);
                     ++k;
                 }
-                const std::size_t seqEnd = m_records[first + source->attributes - 1].end;
-                TagList tags(m_doc, seqEnd, source->groupEnd);
+                const std::size_t seqEnd = source[source->attributes].end;
+                TagList tags(*doc, seqEnd, source->groupEnd);
                 tags.dropGroups();
-                if (m_handles) {
+                if (m_handles && !restored) {
                     const std::u16string h = fromUtf8(hex(handle++));
                     setHandle(tags, toUtf8(h));
                     note(h);
                 }
-                if (const std::size_t o = tags.find(330); o != kNone)
+                if (const std::size_t o = tags.find(330); o != kNone && !restored)
                     tags.setAt(o, toUtf8(e.handle));
                 tags.appendTo(bytes);
             }
@@ -877,7 +1124,7 @@ std::string DrawingFile::renderWith(const cadhost::Drawing &drawing, std::vector
                 if (block.id != drawing.modelSpaceId() && block.id != drawing.blocks()[1].id)
                     throw Error("保存できない図形があります: ブロック定義の終わり (ENDBLK) がありません");
                 orphanModel += bytes;
-                placed.push_back({m_eof, seq++, id});
+                placed.push_back({m_entitiesAt, seq++, id});
             } else {
                 patches.push_back({at->second, at->second, std::move(bytes)});
                 placed.push_back({at->second, seq++, id});
@@ -887,10 +1134,13 @@ std::string DrawingFile::renderWith(const cadhost::Drawing &drawing, std::vector
                     placed.push_back({placed.back().at, seq++, a});
         }
     }
-    if (!orphanModel.empty())
-        patches.push_back({m_eof, m_eof,
-                           m_doc.format(0, "SECTION", m_eof) + m_doc.format(2, "ENTITIES", m_eof) + orphanModel
-                               + m_doc.format(0, "ENDSEC", m_eof)});
+    if (!orphanModel.empty()) {
+        const std::size_t at = m_entitiesAt;
+        patches.push_back({at, at,
+                           m_doc.format(0, "SECTION", at) + m_doc.format(2, "ENTITIES", at) + orphanModel
+                               + m_doc.format(0, "ENDSEC", at)});
+    }
+    detach(m_doc, m_objectsBegin, m_objectsEnd, erased, patches);
 
     // $HANDSEED above every handle now in the file.
     if (m_handSeed && maxWritten) {
@@ -914,7 +1164,33 @@ std::string DrawingFile::renderWith(const cadhost::Drawing &drawing, std::vector
     order.reserve(placed.size());
     for (const Placed &p : placed)
         order.push_back(p.id);
-    return m_doc.render(patches);
+    std::string out = m_doc.render(patches);
+    if (m_recordCodePage && out != m_doc.bytes()) {
+        // Changed strings went out in a code page the file does not name:
+        // name it, so that this program, a CAD and any other reader take
+        // them as written (Jw_cad files name none; an override may differ
+        // from what the content suggests).
+        const std::string name = codePageName(m_codec.codePage());
+        if (!m_codec.unicode() && !name.empty()) {
+            std::size_t at = m_codePageTag;
+            if (at) {
+                patches.push_back({at, at + 1, m_doc.format(3, name, at)});
+            } else if ((at = m_headerEnd) != 0) {
+                patches.push_back({at, at, m_doc.format(9, "$DWGCODEPAGE", at) + m_doc.format(3, name, at)});
+            } else {
+                at = m_firstSection;
+                patches.push_back({at, at,
+                                   m_doc.format(0, "SECTION", at) + m_doc.format(2, "HEADER", at)
+                                       + m_doc.format(9, "$DWGCODEPAGE", at) + m_doc.format(3, name, at)
+                                       + m_doc.format(0, "ENDSEC", at)});
+            }
+            std::stable_sort(patches.begin(), patches.end(), [](const Patch &a, const Patch &b) {
+                return std::tie(a.first, a.last) < std::tie(b.first, b.last);
+            });
+            out = m_doc.render(patches);
+        }
+    }
+    return out;
 }
 
 const DrawingFile::Record *DrawingFile::sourceOf(const cadhost::Drawing &drawing, const Entity &e) const
@@ -940,16 +1216,28 @@ const DrawingFile::Record *DrawingFile::sourceOf(const cadhost::Drawing &drawing
     return e.kind == EntityKind::Attribute ? nullptr : fallback;
 }
 
-void DrawingFile::commit(std::string bytes, const std::vector<EntityId> &order, std::uint64_t nextHandle,
+void DrawingFile::commit(Document doc, Scan &scan, const std::vector<EntityId> &order, std::uint64_t nextHandle,
                          cadhost::Drawing &drawing)
 {
-    m_doc = Document();  // written already; not kept twice in memory
-    m_usable = false;    // until the written bytes are read back
-    Document doc = Document::parse(std::move(bytes));
-    Scan scan;
-    scanDocument(doc, scan);
-    if (scan.entities.size() != order.size())
-        throw Error("保存したファイルを読み直せません");
+    m_usable = false;  // until the document is taken over whole
+    // What this save removed is kept for an undo; what it wrote back is the file's again.
+    std::unordered_set<EntityId> written(order.begin(), order.end());
+    for (auto it = m_kept.begin(); it != m_kept.end();)
+        it = written.count(it->first) ? m_kept.erase(it) : std::next(it);
+    for (std::size_t i = 0; i < m_records.size(); ++i) {
+        const Record &r = m_records[i];
+        if (r.kind == EntityKind::Attribute || written.count(r.id))
+            continue;
+        std::string bytes = m_doc.format(0, "SECTION", r.begin) + m_doc.format(2, "ENTITIES", r.begin);
+        for (std::size_t t = r.begin; t < r.groupEnd; ++t)
+            bytes += m_doc.raw(t);
+        bytes += m_doc.format(0, "ENDSEC", r.begin) + m_doc.format(0, "EOF", r.begin);
+        auto kept = std::make_unique<Kept>();
+        kept->doc = Document::parse(std::move(bytes));
+        scanEntities(kept->doc, 2, kept->doc.size() - 2, 0, false, kept->records);
+        if (!kept->records.empty())
+            m_kept[r.id] = std::move(kept);
+    }
     for (std::size_t i = 0; i < order.size(); ++i)
         scan.entities[i].id = order[i];
     m_insertAt.clear();
@@ -967,13 +1255,38 @@ void DrawingFile::commit(std::string bytes, const std::vector<EntityId> &order, 
     drawing.setNextHandle(std::max(nextHandle, drawing.nextHandle()));
 }
 
+namespace {
+std::function<void(const std::filesystem::path &)> g_readBackHook;
+}
+
+void setReadBackHook(std::function<void(const std::filesystem::path &)> hook)
+{
+    g_readBackHook = std::move(hook);
+}
+
 void DrawingFile::save(cadhost::Drawing &drawing, const std::filesystem::path &path)
 {
     std::vector<EntityId> order;
     std::uint64_t nextHandle = 0;
     std::string bytes = renderWith(drawing, order, nextHandle);
-    writeFileAtomically(path, bytes);
-    commit(std::move(bytes), order, nextHandle, drawing);
+    Document doc;
+    Scan scan;
+    // What the disk holds is read back whole before it replaces the old
+    // file: a file that cannot be opened again never takes its place.
+    writeFileAtomically(path, bytes, [&](const std::filesystem::path &temp) {
+        std::string{}.swap(bytes);  // written; not kept beside the copy read back
+        if (g_readBackHook)
+            g_readBackHook(temp);
+        try {
+            doc = Document::parse(readFile(temp));
+            scanDocument(doc, scan);
+        } catch (const Error &e) {
+            throw Error(std::string("書き込んだファイルを読み直せません (") + e.what() + ")");
+        }
+        if (scan.entities.size() != order.size())
+            throw Error("書き込んだファイルを読み直すと図形の数が違います");
+    });
+    commit(std::move(doc), scan, order, nextHandle, drawing);
 }
 
 }  // namespace dxf

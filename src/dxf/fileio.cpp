@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <system_error>
 
 #ifdef _WIN32
@@ -46,7 +47,8 @@ std::string readFile(const std::filesystem::path &path)
     return bytes;
 }
 
-void writeFileAtomically(const std::filesystem::path &path, std::string_view bytes)
+void writeFileAtomically(const std::filesystem::path &path, std::string_view bytes,
+                         const std::function<void(const std::filesystem::path &)> &check)
 {
     const std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
     std::filesystem::path temp;
@@ -77,6 +79,14 @@ void writeFileAtomically(const std::filesystem::path &path, std::string_view byt
     const int err = errno;
     ok = std::fclose(f) == 0 && ok;
     std::error_code ec;
+    if (ok && check) {
+        try {
+            check(temp);
+        } catch (const std::exception &e) {
+            std::filesystem::remove(temp, ec);
+            throw Error(shown(path) + " に保存できません: " + e.what());
+        }
+    }
     if (ok) {
         // The new file keeps the old one's permissions.
         const auto status = std::filesystem::status(path, ec);

@@ -6,9 +6,10 @@
 #include <string_view>
 
 // The one place that converts between the core's UTF-16 strings and QString.
+// Unit for unit: QString::fromUtf16() would drop a leading U+FEFF as a byte-order mark.
 inline QString toQ(std::u16string_view s)
 {
-    return QString::fromUtf16(s.data(), qsizetype(s.size()));
+    return QString(reinterpret_cast<const QChar *>(s.data()), qsizetype(s.size()));
 }
 
 inline std::u16string fromQ(const QString &s)

@@ -1,107 +1,46 @@
 #include "ui/textfile.h"
 
-#ifdef _WIN32
-#include "cad/win/cp932.h"
-#endif
+#include "ui/qstr.h"
+
+#include "base/codepage.h"
+#include "base/unicode.h"
 
 #include <QFile>
 #include <QSaveFile>
-#include <QStringDecoder>
-#include <QStringEncoder>
 
 #include <stdexcept>
+#include <string>
 #include <string_view>
 
 namespace {
 
 qint64 g_writeLimit = -1;
 
-// Our code strips the one byte-order mark; a U+FEFF after it is text.
-// Whole files are decoded at once, so a sequence cut off at the end is an
-// error rather than state kept for more input.
-constexpr auto kKeepBom = QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless;
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
-#ifndef _WIN32
-// ICU's Windows table: 0x5C stays a backslash and the NEC/IBM extensions
-// decode as Windows does ("ibm-943" would give the JIS flavour with ¥).
-constexpr const char *kCp932Name = "windows-31j";
-
-// ICU's table follows IBM for three control bytes (0x1A → U+001C,
-// 0x1C → U+007F, 0x7F → U+001A); Windows maps them to themselves. The
-// rotation is undone after decoding and redone before encoding, so both
-// the text and the bytes stay as Windows has them.
-void fromIbmControls(QString &text)
+const base::CodePage &cp932()
 {
-    for (QChar &c : text) {
-        switch (c.unicode()) {
-        case 0x1C: c = QChar(0x1A); break;
-        case 0x7F: c = QChar(0x1C); break;
-        case 0x1A: c = QChar(0x7F); break;
-        default: break;
-        }
-    }
+    static const base::CodePage page(932);
+    return page;
 }
 
-void toIbmControls(QString &text)
+std::string_view view(const QByteArray &bytes)
 {
-    for (QChar &c : text) {
-        switch (c.unicode()) {
-        case 0x1A: c = QChar(0x1C); break;
-        case 0x1C: c = QChar(0x7F); break;
-        case 0x7F: c = QChar(0x1A); break;
-        default: break;
-        }
-    }
-}
-#endif
-
-QString decodeWith(QStringDecoder &&decoder, QByteArrayView bytes, bool *ok = nullptr)
-{
-    QString s = decoder.decode(bytes);
-    // A converter this Qt lacks decodes nothing and reports no error.
-    if (ok)
-        *ok = decoder.isValid() && !decoder.hasError();
-    return s;
+    return std::string_view(bytes.constData(), std::size_t(bytes.size()));
 }
 
-#ifdef _WIN32
-// Qt's Windows build has no ICU and so no CP932 converter; Windows has.
-bool decodeCp932(QByteArrayView bytes, QString &text)
+QByteArray toBytes(std::string_view s)
 {
-    auto s = cad::win::decodeCp932(std::string_view(bytes.data(), std::size_t(bytes.size())));
-    if (s)
-        text = QString::fromStdU16String(*s);
-    return bool(s);
+    return QByteArray(s.data(), qsizetype(s.size()));
 }
 
-std::optional<QByteArray> encodeCp932(const QString &text)
+bool ascii(std::string_view bytes)
 {
-    auto bytes = cad::win::encodeCp932(text.toStdU16String());
-    if (!bytes)
-        return std::nullopt;
-    return QByteArray(bytes->data(), qsizetype(bytes->size()));
+    for (char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
 }
-#else
-bool decodeCp932(QByteArrayView bytes, QString &text)
-{
-    bool ok = false;
-    text = decodeWith(QStringDecoder(kCp932Name, QStringConverter::Flag::Stateless), bytes, &ok);
-    if (ok)
-        fromIbmControls(text);
-    return ok;
-}
-
-std::optional<QByteArray> encodeCp932(const QString &text)
-{
-    QString ibm = text;
-    toIbmControls(ibm);
-    QStringEncoder encoder(kCp932Name);
-    QByteArray bytes = encoder.encode(ibm);
-    if (!encoder.isValid() || encoder.hasError())
-        return std::nullopt;
-    return bytes;
-}
-#endif
 
 QStringList splitLines(const QString &text, QString *lineBreak)
 {
@@ -133,72 +72,64 @@ QStringList splitLines(const QString &text, QString *lineBreak)
 TextFileContent decodeText(const QByteArray &bytes)
 {
     TextFileContent content;
-    QString text;
-    if (bytes.startsWith("\xEF\xBB\xBF")) {
+    const std::string_view b = view(bytes);
+    std::u16string text;
+    // Our code strips the one byte-order mark; a U+FEFF after it is text.
+    if (b.starts_with(kUtf8Bom)) {
         content.format.encoding = TextEncoding::Utf8Bom;
-        text = decodeWith(QStringDecoder(QStringConverter::Utf8, kKeepBom), QByteArrayView(bytes).sliced(3));
-    } else if (bytes.startsWith("\xFF\xFE")) {
+        text = base::fromUtf8(b.substr(3));
+    } else if (b.starts_with("\xFF\xFE")) {
         content.format.encoding = TextEncoding::Utf16LE;
-        text = decodeWith(QStringDecoder(QStringConverter::Utf16LE, kKeepBom), QByteArrayView(bytes).sliced(2));
-    } else if (bytes.startsWith("\xFE\xFF")) {
+        text = base::fromUtf16(b.substr(2), false);
+    } else if (b.starts_with("\xFE\xFF")) {
         content.format.encoding = TextEncoding::Utf16BE;
-        text = decodeWith(QStringDecoder(QStringConverter::Utf16BE, kKeepBom), QByteArrayView(bytes).sliced(2));
+        text = base::fromUtf16(b.substr(2), true);
+    } else if (base::isUtf8(b)) {
+        content.format.encoding = TextEncoding::Utf8;
+        text = base::fromUtf8(b);
     } else {
-        bool utf8 = false;
-        text = decodeWith(QStringDecoder(QStringConverter::Utf8, kKeepBom), bytes, &utf8);
-        if (utf8) {
-            content.format.encoding = TextEncoding::Utf8;
-        } else {
-            if (decodeCp932(bytes, text)) {
-                content.format.encoding = TextEncoding::Cp932;
-            } else {
-                // Neither UTF-8 nor CP932 (binary junk): undecodable bytes
-                // are gone already, so the file is written back as UTF-8
-                // with BOM holding exactly the text that was shown.
-                content.format.encoding = TextEncoding::Utf8Bom;
-            }
-        }
+        bool clean = false;
+        text = cp932().decode(b, &clean);
+        // Neither UTF-8 nor CP932 (binary junk): the undecodable bytes are
+        // U+FFFD already, so the file is written back as UTF-8 with BOM
+        // holding exactly the text that was shown.
+        content.format.encoding = clean ? TextEncoding::Cp932 : TextEncoding::Utf8Bom;
     }
-    content.lines = splitLines(text, &content.format.lineBreak);
+    content.lines = splitLines(toQ(text), &content.format.lineBreak);
     return content;
 }
 
 QByteArray encodeText(const QStringList &lines, TextFormat &format)
 {
-    QString text;
+    QString joined;
     for (const QString &line : lines) {
-        text += line;
-        text += format.lineBreak;
+        joined += line;
+        joined += format.lineBreak;
     }
+    const std::u16string text = fromQ(joined);
     switch (format.encoding) {
     case TextEncoding::Cp932: {
-        if (auto bytes = encodeCp932(text))
-            return *bytes;
+        // Written so that it reads back as CP932: bytes that would pass as
+        // UTF-8 (short texts, Ⅰ written at its NEC code) go as UTF-8 with BOM.
+        if (const auto bytes = cp932().encode(text); bytes && (ascii(*bytes) || !base::isUtf8(*bytes)))
+            return toBytes(*bytes);
         format.encoding = TextEncoding::Utf8Bom;
         break;
     }
-    case TextEncoding::Utf8: {
-        QStringEncoder encoder(QStringConverter::Utf8);
-        QByteArray bytes = encoder.encode(text);
-        if (!encoder.hasError())
-            return bytes;
+    case TextEncoding::Utf8:
+        // A leading U+FEFF would read back as a byte-order mark.
+        if (!text.starts_with(u'\uFEFF'))
+            return toBytes(base::toUtf8(text));
         format.encoding = TextEncoding::Utf8Bom;
         break;
-    }
     case TextEncoding::Utf16LE:
     case TextEncoding::Utf16BE: {
         const bool le = format.encoding == TextEncoding::Utf16LE;
-        QStringEncoder encoder(le ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
-        QByteArray bytes = encoder.encode(text);
-        if (!encoder.hasError())
-            return (le ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF")) + bytes;
-        format.encoding = TextEncoding::Utf8Bom;
-        break;
+        return toBytes(std::string(le ? "\xFF\xFE" : "\xFE\xFF") + base::toUtf16(text, !le));
     }
     case TextEncoding::Utf8Bom: break;
     }
-    QStringEncoder encoder(QStringConverter::Utf8);
-    return QByteArray("\xEF\xBB\xBF") + QByteArray(encoder.encode(text));
+    return toBytes(std::string(kUtf8Bom) + base::toUtf8(text));
 }
 
 std::optional<TextFileContent> readTextFile(const QString &path)

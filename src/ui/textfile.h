@@ -23,15 +23,16 @@ struct TextFileContent {
 };
 
 // BOM → UTF-8/UTF-16 LE/BE; else valid UTF-8 → UTF-8; else CP932; bytes
-// that are neither are read as CP932 would and written back as UTF-8 with
-// BOM. Lines end
-// at LF, CR LF or CR; the break after the last line does not make an empty
-// line. The first break found is the file's line break.
+// that are neither are read as CP932 would (base::CodePage, one U+FFFD a
+// bad byte) and written back as UTF-8 with BOM. Lines end at LF, CR LF or
+// CR; the break after the last line does not make an empty line. The first
+// break found is the file's line break.
 TextFileContent decodeText(const QByteArray &bytes);
 
-// Each line followed by the format's line break. A character the format's
-// encoding cannot hold switches `format` to UTF-8 with BOM rather than
-// writing a replacement character.
+// Each line followed by the format's line break. Whatever is written reads
+// back as the same lines: a character the format's encoding cannot hold,
+// or CP932 bytes that would read as UTF-8, switch `format` to UTF-8 with
+// BOM rather than writing a replacement character.
 QByteArray encodeText(const QStringList &lines, TextFormat &format);
 
 // The file's content, or nothing when the file is missing or unreadable.

@@ -39,6 +39,8 @@ private slots:
     void roundTripByteForByte_data();
     void roundTripByteForByte();
     void unencodableCharacterFallsBackToUtf8Bom();
+    void writtenCp932ReadsBackAsWritten_data();
+    void writtenCp932ReadsBackAsWritten();
     void newFileIsUtf8BomWithCrLf();
     void interruptedWriteKeepsOldFile();
     void badInputGivesSensibleLines();
@@ -81,7 +83,8 @@ void FilesTest::decode_data()
                                                           << QStringList{"a", ""};
     QTest::newRow("empty") << QByteArray() << u8 << "\r\n" << QStringList{};
     // A lead byte cut off at the end is not silently dropped (fuzzer).
-    QTest::newRow("cp932 cut off") << QByteArray("\xC9\xA1\x83") << bom << "\r\n" << QStringList{QStringLiteral("ﾉ｡")};
+    QTest::newRow("cp932 cut off") << QByteArray("\xC9\xA1\x83") << bom << "\r\n"
+                                   << QStringList{QStringLiteral("ﾉ｡\uFFFD")};
 }
 
 void FilesTest::decode()
@@ -122,6 +125,30 @@ void FilesTest::roundTripByteForByte()
     writeTextFile(path, content->lines, content->format);
     QCOMPARE(content->format, before);
     QCOMPARE(readAll(path), bytes);
+}
+
+void FilesTest::writtenCp932ReadsBackAsWritten_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("written");
+    // "ﾎⅠ": Ⅰ goes back at its NEC code, CE 87 54, which is UTF-8 "·T" (fuzzer).
+    QTest::newRow("IBM code written at the NEC one") << QByteArray("\xCE\xFA\x4A") << int(TextEncoding::Utf8Bom);
+    QTest::newRow("half-width kana stays CP932") << QByteArray("\xB1\xB2") << int(TextEncoding::Cp932);
+    QTest::newRow("kanji stays CP932") << kCp932 << int(TextEncoding::Cp932);
+}
+
+void FilesTest::writtenCp932ReadsBackAsWritten()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, written);
+    const TextFileContent c = decodeText(bytes);
+    QCOMPARE(c.format.encoding, TextEncoding::Cp932);
+    TextFormat format = c.format;
+    const QByteArray out = encodeText(c.lines, format);
+    QCOMPARE(int(format.encoding), written);
+    const TextFileContent back = decodeText(out);
+    QCOMPARE(back.lines, c.lines);
+    QCOMPARE(back.format, format);
 }
 
 void FilesTest::unencodableCharacterFallsBackToUtf8Bom()

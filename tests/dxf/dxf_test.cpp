@@ -52,6 +52,33 @@ std::string ezdxfDump(const fs::path &file)
     return out;
 }
 
+// What GDAL's DXF driver reads, as GeoJSON: one feature a line. GDAL takes
+// $DWGCODEPAGE for every version; UTF-8 files need saying so.
+std::string ogrDump(const fs::path &file, bool utf8 = false)
+{
+    const std::string cmd = std::string("ogr2ogr ") + (utf8 ? "--config DXF_ENCODING UTF-8 " : "")
+                            + "-f GeoJSON /vsistdout/ '" + file.string() + "' 2>&1";
+    std::string out;
+    if (FILE *p = popen(cmd.c_str(), "r")) {
+        char buf[4096];
+        std::size_t n;
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+            out.append(buf, n);
+        pclose(p);
+    }
+    return out;
+}
+
+// The GeoJSON line of the entity with `handle`; empty when GDAL has none.
+std::string ogrFeature(const std::string &dump, const std::string &handle)
+{
+    const std::size_t at = dump.find("\"EntityHandle\": \"" + handle + "\"");
+    if (at == std::string::npos)
+        return {};
+    const std::size_t begin = dump.rfind('\n', at) + 1;
+    return dump.substr(begin, dump.find('\n', at) - begin);
+}
+
 std::string u8(const std::u16string &s)
 {
     return dxf::toUtf8(s);
@@ -253,6 +280,21 @@ TEST_P(EzdxfDrawing, SavedEditsCopiesAndErasuresReadBackInEzdxf)
     EXPECT_NE(dump.find("text=写しの仕様"), std::string::npos);
     EXPECT_NE(dump.find("LAYER 承認 locked=0"), std::string::npos);
 
+    // GDAL reads the same strings and points.
+    const std::string ogr = ogrDump(out, !r12());
+    EXPECT_NE(ogrFeature(ogr, u8(left->handle))
+                  .find(r12() ? "\"Text\": \"編集済み \\\\U+00C4\"" : "\"Text\": \"編集済み Ä\""),
+              std::string::npos)
+        << ogr;
+    const std::string copyLine = ogrFeature(ogr, u8(d.entity(textCopy)->handle));
+    EXPECT_NE(copyLine.find("\"Text\": \"写し\""), std::string::npos) << ogr;
+    EXPECT_NE(copyLine.find("[ 160.0, 240.0"), std::string::npos) << copyLine;
+    EXPECT_NE(ogrFeature(ogr, u8(d.entity(refs[0]->attributes[1])->handle)).find("\"Text\": \"二番目\""),
+              std::string::npos)
+        << ogr;
+    EXPECT_NE(ogr.find("\"Text\": \"写しの仕様\""), std::string::npos) << ogr;
+    EXPECT_EQ(ogr.find("MC1-2"), std::string::npos) << ogr;
+
     // New handles lie at or above the old seed, the new seed above them all.
     const Entity *copied = d.entity(textCopy);
     const Entity *copiedRef = d.entity(refCopy);
@@ -283,6 +325,61 @@ TEST_P(EzdxfDrawing, SavedEditsCopiesAndErasuresReadBackInEzdxf)
     // Later copies still get handles no saved entity has.
     const EntityId third = d.copy(textCopy);
     EXPECT_GE(hexValue(u8(d.entity(third)->handle)), newSeed);
+}
+
+TEST_P(EzdxfDrawing, ControlCharactersAndCaretsSaveAsCaretsAndReadBack)
+{
+    Drawing d;
+    dxf::DrawingFile f = dxf::DrawingFile::load(slurp(source()), d);
+    const std::u16string value = u"行1\r\n行2\tA^B^^ C^";
+    d.modify(textNamed(d, u"左寄せ ABC")->id, u"TextString", [&](Entity &e) { e.text = value; });
+    d.modify(inserts(d)[0]->attributes[2], u"TextString", [](Entity &e) { e.text = u"3P\n100AF"; });
+    const fs::path out = scratch(std::string("carets_") + GetParam());
+    f.save(d, out);
+
+    // Every value stays on its line; ezdxf reads the file and shows the carets as written.
+    const std::string dump = ezdxfDump(out);
+    EXPECT_TRUE(dump.starts_with("audit 0\n")) << dump;
+    EXPECT_NE(dump.find("text=行1^M^J行2^IA^ B^ ^  C^ \n"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("tag=SPEC h=0 v=0 at=102,200.5 text=3P^J100AF owner="), std::string::npos) << dump;
+
+    // GDAL decodes the carets as the DXF reference describes.
+    const std::string ogr = ogrDump(out, !r12());
+    EXPECT_NE(ogrFeature(ogr, u8(textNamed(d, value)->handle)).find(R"("Text": "行1\r\n行2\tA^B^^ C^")"),
+              std::string::npos)
+        << ogr;
+    EXPECT_NE(ogr.find(R"("Text": "3P\n100AF")"), std::string::npos) << ogr;
+
+    Drawing back;
+    dxf::DrawingFile g = dxf::DrawingFile::load(slurp(out), back);
+    EXPECT_TRUE(textNamed(back, value));
+    EXPECT_EQ(back.entity(inserts(back)[0]->attributes[2])->text, u"3P\n100AF");
+    EXPECT_EQ(g.render(back), slurp(out));
+}
+
+TEST_P(EzdxfDrawing, UndoOfAnEraseAfterASaveBringsBackTheEntitysOwnTags)
+{
+    const std::string original = slurp(source());
+    Drawing d;
+    dxf::DrawingFile f = dxf::DrawingFile::load(original, d);
+    const Entity *ref = inserts(d)[1];
+    const std::string handle = u8(ref->handle);
+    // The reference's tags with its attributes and SEQEND, as the file holds them.
+    auto group = [&](const std::string &bytes) {
+        const std::size_t at = bytes.find("INSERT\n  5\n" + handle + "\n");
+        EXPECT_NE(at, std::string::npos);
+        const std::size_t end = bytes.find("SEQEND\n", at);
+        return bytes.substr(at, bytes.find("\n  0\n", end) - at);
+    };
+    const std::string before = group(original);
+    d.erase(ref->id);
+    const fs::path out = scratch(std::string("undo_erase_") + GetParam());
+    f.save(d, out);
+    EXPECT_EQ(slurp(out).find("INSERT\n  5\n" + handle + "\n"), std::string::npos);
+    d.undo();
+    f.save(d, out);
+    EXPECT_EQ(group(slurp(out)), before);
+    EXPECT_TRUE(ezdxfDump(out).starts_with("audit 0\n"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Drawings, EzdxfDrawing, testing::Values("r12_cp932.dxf", "r2010_utf8.dxf"),
@@ -316,6 +413,55 @@ TEST(DxfSave, EditRewritesOnlyItsValueAndCopiesOfFilesWithoutHandlesGetNone)
     Drawing back;
     dxf::DrawingFile::load(withCopy, back);
     EXPECT_TRUE(textNamed(back, u"ソ表😀"));
+}
+
+TEST(DxfSave, UndoOfAnEraseAfterASaveKeepsColourStyleAndWidth)
+{
+    // The only TEXT, with groups the host does not model.
+    std::string bytes = kTinyR12;
+    bytes.replace(bytes.find("  1\nABC\n"), 8, "  1\nABC\n 62\n     1\n  7\nMINCHO\n 41\n0.8\n");
+    const std::string text
+        = bytes.substr(bytes.find("  0\nTEXT\n"), bytes.find("  0\nSPLINE") - bytes.find("  0\nTEXT\n"));
+    Drawing d;
+    dxf::DrawingFile f = dxf::DrawingFile::load(bytes, d);
+    const fs::path out = scratch("undo_erase_tiny.dxf");
+    d.erase(textNamed(d, u"ABC")->id);
+    f.save(d, out);
+    EXPECT_EQ(slurp(out).find("TEXT"), std::string::npos);
+    d.undo();
+    d.modify(textNamed(d, u"ABC")->id, u"TextString", [](Entity &e) { e.text = u"ABD"; });
+    f.save(d, out);  // no other TEXT to take a pattern from: its own tags serve
+    std::string expected = text;
+    expected.replace(expected.find("ABC"), 3, "ABD");
+    EXPECT_NE(slurp(out).find(expected), std::string::npos) << slurp(out);
+}
+
+TEST(DxfSave, StringsOverTheVersionsLimitAreRefusedByName)
+{
+    struct Case {
+        std::string bytes;
+        std::size_t limit;
+    };
+    const Case cases[] = {{kTinyR12, 255}, {slurp(kDrawings / "r2010_utf8.dxf"), 2049}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.limit);
+        Drawing d;
+        dxf::DrawingFile f = dxf::DrawingFile::load(c.bytes, d);
+        const EntityId id = textNamed(d, d.modelSpace().size() > 2 ? u"左寄せ ABC" : u"ABC")->id;
+        const std::u16string handle = d.entity(id)->handle;
+        d.modify(id, u"TextString", [&](Entity &e) { e.text = std::u16string(c.limit, u'x'); });
+        EXPECT_NO_THROW(f.render(d));
+        // A caret pair takes two bytes; in Shift_JIS a kanji too.
+        d.modify(id, u"TextString", [&](Entity &e) { e.text = std::u16string(c.limit - 1, u'x') + u"\n"; });
+        try {
+            f.render(d);
+            ADD_FAILURE() << "rendered";
+        } catch (const dxf::Error &e) {
+            const std::string what = e.what();
+            EXPECT_TRUE(what.starts_with("TEXT " + u8(handle) + " ")) << what;
+            EXPECT_NE(what.find(std::to_string(c.limit) + " バイト"), std::string::npos) << what;
+        }
+    }
 }
 
 TEST(DxfSave, MissingGroupsAreAddedInTheFilesOwnFormat)
@@ -383,6 +529,114 @@ TEST(DxfSave, FailedWriteLeavesNoTemporaryAndSaysWhy)
     EXPECT_THROW(f.save(d, scratch("missing-dir") / "x" / "y.dxf"), dxf::Error);
 }
 
+TEST(DxfSave, FailedReadBackKeepsTheOldFileByteForByte)
+{
+    const fs::path dir = scratch("failed-readback");
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path path = dir / "drawing.dxf";
+    dxf::writeFileAtomically(path, kTinyR12);
+    Drawing d;
+    dxf::DrawingFile f = dxf::DrawingFile::load(slurp(path), d);
+    d.modify(textNamed(d, u"ABC")->id, u"TextString", [](Entity &e) { e.text = u"XYZ"; });
+
+    // The disk returns half of what was written.
+    dxf::setReadBackHook([](const fs::path &temp) { fs::resize_file(temp, fs::file_size(temp) / 2); });
+    try {
+        f.save(d, path);
+        ADD_FAILURE() << "saved";
+    } catch (const dxf::Error &e) {
+        const std::string what = e.what();
+        EXPECT_NE(what.find("に保存できません"), std::string::npos) << what;
+        EXPECT_NE(what.find("読み直せません"), std::string::npos) << what;
+        EXPECT_NE(what.find("ファイルが途中で終わっています"), std::string::npos) << what;
+    }
+    dxf::setReadBackHook({});
+    EXPECT_EQ(slurp(path), kTinyR12);
+    std::vector<fs::path> left;
+    for (const auto &entry : fs::directory_iterator(dir))
+        left.push_back(entry.path().filename());
+    EXPECT_EQ(left, std::vector<fs::path>{"drawing.dxf"});
+
+    // Nothing was lost: the next save writes the edit.
+    f.save(d, path);
+    Drawing back;
+    dxf::DrawingFile::load(slurp(path), back);
+    EXPECT_TRUE(textNamed(back, u"XYZ"));
+}
+
+TEST(DxfObjects, ErasureDetachesWhatReferredToTheEntityAndNewEntitiesJoinTheirSpace)
+{
+    Drawing d;
+    dxf::DrawingFile f = dxf::DrawingFile::load(slurp(kDrawings / "r2018_objects.dxf"), d);
+    const std::string erasedA = u8(textNamed(d, u"辞書つき")->handle), erasedB = u8(textNamed(d, u"グループ")->handle);
+    const std::string kept = u8(textNamed(d, u"残す")->handle);
+    d.erase(textNamed(d, u"辞書つき")->id);
+    d.erase(textNamed(d, u"グループ")->id);
+    // The file's only LINE lies in paper space; the new one goes into model space.
+    const EntityId line = d.addLine({.start = {0, 0, 0}, .end = {5, 5, 0}});
+    const fs::path out = scratch("objects_erased.dxf");
+    f.save(d, out);
+
+    const std::string saved = slurp(out);
+    const std::string dump = ezdxfDump(out);
+    EXPECT_TRUE(dump.starts_with("audit 0\n")) << dump;
+    for (const std::string &h : {erasedA, erasedB}) {
+        SCOPED_TRACE(h);
+        for (const char *code : {"330", "331", "340", "360"})
+            EXPECT_EQ(saved.find("\n" + std::string(code) + "\n" + h + "\n"), std::string::npos) << code;
+    }
+    // Their extension dictionaries and records went; the kept text's stayed, with its group and sort entry.
+    EXPECT_EQ(saved.find("note 0"), std::string::npos);
+    EXPECT_EQ(saved.find("note 1"), std::string::npos);
+    EXPECT_NE(saved.find("note 2"), std::string::npos);
+    EXPECT_NE(saved.find("\n340\n" + kept + "\n"), std::string::npos);
+    EXPECT_NE(saved.find("\n331\n" + kept + "\n"), std::string::npos);
+
+    // The new line: owned by model space, as the kept text is, and not flagged as paper space.
+    // The owner is the 330 right before "100 AcDbEntity" (reactors and dictionaries come first).
+    auto ownerOf = [&](const std::string &type, const std::string &handle) {
+        const std::size_t at = saved.find(type + "\n  5\n" + handle + "\n");
+        EXPECT_NE(at, std::string::npos) << type << " " << handle;
+        const std::size_t marker = saved.find("\n100\nAcDbEntity\n", at);
+        const std::size_t v = saved.rfind("\n330\n", marker) + 5;
+        return saved.substr(v, marker - v);
+    };
+    const std::string lineHandle = u8(d.entity(line)->handle);
+    EXPECT_EQ(ownerOf("LINE", lineHandle), ownerOf("TEXT", kept));
+    const std::size_t lineAt = saved.find("LINE\n  5\n" + lineHandle + "\n");
+    EXPECT_EQ(saved.substr(lineAt, saved.find("\n  0\n", lineAt) - lineAt).find("\n 67\n1\n"), std::string::npos);
+    EXPECT_NE(dump.find("\nLINE " + lineHandle + "\n"), std::string::npos) << dump;
+    const std::string ogr = ogrDump(out, true);
+    EXPECT_NE(ogrFeature(ogr, lineHandle).find("[ [ 0.0, 0.0, 0.0 ], [ 5.0, 5.0, 0.0 ] ]"), std::string::npos) << ogr;
+    EXPECT_NE(ogrFeature(ogr, kept).find("\"Text\": \"残す\""), std::string::npos) << ogr;
+    EXPECT_TRUE(ogrFeature(ogr, erasedA).empty()) << ogr;
+}
+
+TEST(DxfObjects, NewEntitiesSectionGoesAfterTheBlocks)
+{
+    // No ENTITIES section at all: the text lies in a block, the copy in
+    // model space; the section goes between BLOCKS and OBJECTS.
+    std::string bytes = kTinyR12;
+    const std::size_t from = bytes.find("  0\nSECTION\n  2\nENTITIES\n");
+    const std::string text
+        = bytes.substr(bytes.find("  0\nTEXT\n"), bytes.find("  0\nSPLINE") - bytes.find("  0\nTEXT\n"));
+    bytes.erase(from, bytes.find("  0\nEOF") - from);
+    bytes.replace(bytes.find("  2\nBLOCKS\n  0\nENDSEC\n"), 22,
+                  "  2\nBLOCKS\n  0\nBLOCK\n  8\n0\n  2\nB\n 70\n0\n 10\n0.0\n 20\n0.0\n 30\n0.0\n  3\nB\n" + text
+                      + "  0\nENDBLK\n  8\n0\n  0\nENDSEC\n");
+    bytes.insert(bytes.find("  0\nEOF"), "  0\nSECTION\n  2\nOBJECTS\n  0\nENDSEC\n");
+    Drawing d;
+    dxf::DrawingFile f = dxf::DrawingFile::load(bytes, d);
+    d.addText({.text = u"新規", .insertionPoint = {1, 2, 0}});
+    const std::string saved = f.render(d);
+    const std::size_t blocksEnd = saved.find("  0\nENDSEC\n", saved.find("ENDBLK"));
+    EXPECT_EQ(saved.find("  0\nSECTION\n  2\nENTITIES\n"), blocksEnd + 11) << saved;
+    Drawing back;
+    dxf::DrawingFile::load(saved, back);
+    EXPECT_TRUE(textNamed(back, u"新規"));
+}
+
 // --- Encodings -------------------------------------------------------------------------------
 
 TEST(DxfCodec, CodePageEscapesAndUnicodeFiles)
@@ -403,6 +657,134 @@ TEST(DxfCodec, CodePageEscapesAndUnicodeFiles)
 
     EXPECT_EQ(dxf::Codec(false, "ANSI_1252").decode("\xC4"), u"Ä");
     EXPECT_EQ(dxf::Codec(false, "nonsense").codePage(), 1252);
+}
+
+TEST(DxfCodec, CaretsFollowTheReference)
+{
+    EXPECT_EQ(dxf::encodeCarets(u"a\r\n\t^ \x01\x1B\x1E\x1F\x7F"), u"a^M^J^I^  ^A^[^^^_\x7F");
+    EXPECT_EQ(dxf::decodeCarets(u"a^M^J^I^  ^A^[^^^_"), u"a\r\n\t^ \x01\x1B\x1E\x1F");
+    // Only "^ " and "^@".."^_" are escapes; anything else keeps its caret.
+    EXPECT_EQ(dxf::decodeCarets(u"^j ^1 ^` 3^"), u"^j ^1 ^` 3^");
+    EXPECT_EQ(dxf::decodeCarets(u"^@"), std::u16string(1, u'\0'));
+    // In CP932 0x5E is also a trail byte ("タ" is 83 5E): carets are found in the decoded text.
+    const dxf::Codec sjis(false, "ANSI_932");
+    EXPECT_EQ(sjis.decode("\x83\x5EJ^J"), u"タJ\n");
+    EXPECT_EQ(sjis.encode(u"タ^\n"), "\x83\x5E^ ^J");
+    // An escaped caret is a caret, not the start of a control character.
+    EXPECT_EQ(sjis.decode("\\U+005EJ"), u"^J");
+    EXPECT_EQ(dxf::Codec(true, {}).encode(u"改\t行"), "改^I行");
+}
+
+// A Jw_cad-style export: R12, Shift_JIS, no $DWGCODEPAGE and no handles.
+std::string jwStyle(bool header = true)
+{
+    std::string s = header ? "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1009\n  0\nENDSEC\n" : "";
+    s += "  0\nSECTION\n  2\nENTITIES\n";
+    for (const char *text : {"\x93\xFA\x96\x7B\x8C\xEA", "\x92\xB7\x82\xB3\x81\x5B\x81\x41\x81\x42\x81\x45", "ABC"})
+        s += "  0\nTEXT\n  8\n0\n 10\n1.0\n 20\n2.0\n 40\n2.5\n  1\n" + std::string(text) + "\n";
+    return s + "  0\nENDSEC\n  0\nEOF\n";
+}
+
+TEST(DxfCodePages, ShiftJisWithoutCodePageOpensAsJapaneseAndSavesAsShiftJis)
+{
+    Drawing d;
+    dxf::DrawingFile f = dxf::DrawingFile::load(jwStyle(), d);
+    EXPECT_EQ(f.codec().codePage(), 932);
+    EXPECT_EQ(f.codec().name(), "ANSI_932");
+    EXPECT_TRUE(f.encodingGuessed());
+    ASSERT_TRUE(textNamed(d, u"日本語"));
+    ASSERT_TRUE(textNamed(d, u"長さー、。・"));
+    d.modify(textNamed(d, u"ABC")->id, u"TextString", [](Entity &e) { e.text = u"ABC改定"; });
+    d.modify(textNamed(d, u"長さー、。・")->id, u"TextString", [](Entity &e) { e.text = u"ー、。・済"; });
+    const fs::path out = scratch("jw_saved.dxf");
+    f.save(d, out);
+    const std::string saved = slurp(out);
+    EXPECT_NE(saved.find("\n  1\nABC\x89\xFC\x92\xE8\n"), std::string::npos);
+    EXPECT_NE(saved.find("\n  1\n\x81\x5B\x81\x41\x81\x42\x81\x45\x8D\xCF\n"), std::string::npos);
+    EXPECT_EQ(saved.find("\\U+"), std::string::npos);
+    // Named from now on, for readers that do not guess.
+    EXPECT_NE(saved.find("  9\n$ACADVER\n  1\nAC1009\n  9\n$DWGCODEPAGE\n  3\nANSI_932\n  0\nENDSEC\n"),
+              std::string::npos);
+    const std::string ogr = ogrDump(out);
+    EXPECT_NE(ogr.find(R"("Text": "ABC改定" }, "geometry": { "type": "Point", "coordinates": [ 1.0, 2.0 ] })"),
+              std::string::npos)
+        << ogr;
+    EXPECT_NE(ogr.find(R"("Text": "ー、。・済")"), std::string::npos) << ogr;
+
+    Drawing back;
+    const dxf::DrawingFile g = dxf::DrawingFile::load(saved, back);
+    EXPECT_EQ(g.codec().codePage(), 932);
+    EXPECT_TRUE(textNamed(back, u"ABC改定"));
+    EXPECT_TRUE(textNamed(back, u"ー、。・済"));
+}
+
+TEST(DxfCodePages, OverrideKeepsUndecodableBytesAndRecordsTheCodePageItSavedIn)
+{
+    for (bool header : {true, false}) {
+        SCOPED_TRACE(header ? "with HEADER" : "without HEADER");
+        const std::string original = jwStyle(header);
+        Drawing d;
+        dxf::DrawingFile f = dxf::DrawingFile::load(original, d, "ANSI_1252");
+        EXPECT_EQ(f.codec().codePage(), 1252);
+        // 1252 has no 0x81: shown as U+FFFD, written back as read.
+        const Entity *marks = textNamed(d, u"’·‚³\uFFFD[\uFFFDA\uFFFDB\uFFFDE");
+        ASSERT_TRUE(marks);
+        const fs::path out = scratch("override.dxf");
+        f.save(d, out);
+        EXPECT_EQ(slurp(out), original);
+
+        // Changing it would lose those bytes: refused, naming the entity.
+        const std::u16string handle = marks->handle;
+        d.modify(marks->id, u"TextString", [](Entity &e) { e.text += u"!"; });
+        try {
+            f.render(d);
+            ADD_FAILURE() << "rendered";
+        } catch (const dxf::Error &e) {
+            const std::string what = e.what();
+            EXPECT_TRUE(what.starts_with("TEXT " + u8(handle) + " "));
+            EXPECT_NE(what.find("ANSI_1252"), std::string::npos) << what;
+        }
+        d.undo();
+
+        // Another edit saves, and records ANSI_1252: the content alone would read as Shift_JIS.
+        d.modify(textNamed(d, u"ABC")->id, u"TextString", [](Entity &e) { e.text = u"Größe"; });
+        f.save(d, out);
+        const std::string saved = slurp(out);
+        EXPECT_NE(saved.find("  9\n$DWGCODEPAGE\n  3\nANSI_1252\n"), std::string::npos) << saved;
+        Drawing back;
+        const dxf::DrawingFile g = dxf::DrawingFile::load(saved, back);
+        EXPECT_EQ(g.codec().codePage(), 1252);
+        EXPECT_FALSE(g.encodingGuessed());
+        EXPECT_TRUE(textNamed(back, u"Größe"));
+        EXPECT_TRUE(textNamed(back, u"“ú–{Œê"));
+    }
+    Drawing d;
+    EXPECT_THROW(dxf::DrawingFile::load(jwStyle(), d, "KLINGON"), dxf::Error);
+}
+
+TEST(DxfCodePages, EveryNameCadsWriteHasItsConverter)
+{
+    const std::pair<const char *, int> names[] = {
+        {"ANSI_874", 874},    {"ANSI_932", 932},    {"ANSI_936", 936},    {"ANSI_949", 949},     {"ANSI_950", 950},
+        {"ANSI_1250", 1250},  {"ANSI_1251", 1251},  {"ANSI_1252", 1252},  {"ANSI_1253", 1253},   {"ANSI_1254", 1254},
+        {"ANSI_1255", 1255},  {"ANSI_1256", 1256},  {"ANSI_1257", 1257},  {"ANSI_1258", 1258},   {"ANSI_1361", 1361},
+        {"DOS437", 437},      {"DOS850", 850},      {"DOS852", 852},      {"DOS855", 855},       {"DOS857", 857},
+        {"DOS860", 860},      {"DOS861", 861},      {"DOS863", 863},      {"DOS864", 864},       {"DOS865", 865},
+        {"DOS866", 866},      {"DOS869", 869},      {"DOS932", 932},      {"MACINTOSH", 10000},  {"BIG5", 950},
+        {"GB2312", 936},      {"KSC5601", 949},     {"JOHAB", 1361},      {"ascii", 20127},      {"ISO8859-1", 28591},
+        {"ISO8859-2", 28592}, {"ISO8859-3", 28593}, {"ISO8859-4", 28594}, {"ISO8859-5", 28595},  {"ISO8859-6", 28596},
+        {"ISO8859-7", 28597}, {"ISO8859-8", 28598}, {"ISO8859-9", 28599}, {"iso_8859_1", 28591}, {"ansi_932", 932},
+    };
+    for (const auto &[name, number] : names) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(dxf::codePageNumber(name), number);
+        EXPECT_EQ(dxf::Codec(false, name).codePage(), number);  // no fallback
+    }
+    EXPECT_EQ(dxf::codePageNumber("ANSI_"), 0);
+    EXPECT_EQ(dxf::codePageNumber("DOS85O"), 0);
+    // R13/R14 double-byte escapes name their code page; an unknown one stays text.
+    EXPECT_EQ(dxf::Codec(false, "ANSI_1252").decode("\\M+193FA\\M+5D6D0\\M+9ABCD \\M+2A4A4"), u"日中\\M+9ABCD 中");
+    EXPECT_EQ(dxf::Codec(true, {}).decode("\\M+193FA"), u"\\M+193FA");  // 2007 and later keep it as written
 }
 
 // --- Damaged files --------------------------------------------------------------------------

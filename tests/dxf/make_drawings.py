@@ -3,7 +3,9 @@
 
 r12_cp932.dxf  AutoCAD R12, $DWGCODEPAGE ANSI_932 (Shift_JIS bytes)
 r2010_utf8.dxf AutoCAD 2010, UTF-8
-Both hold aligned texts, a locked layer, a block with attribute definitions
+r2018_objects.dxf AutoCAD 2018: texts with extension dictionaries, in a
+               group and in the model space sort table; a line only in paper space.
+The first two hold aligned texts, a locked layer, a block with attribute definitions
 and prompts, and block references with two attributes of one tag.
 """
 import os
@@ -60,11 +62,28 @@ def build(version, codepage=None):
     return doc
 
 
+def objects_drawing():
+    doc = ezdxf.new("R2018")
+    msp = doc.modelspace()
+    texts = []
+    for i, text in enumerate(["辞書つき", "グループ", "残す"]):
+        t = msp.add_text(text, dxfattribs={"height": 2.5})
+        t.set_placement((0, 10 * i))
+        xdict = t.new_extension_dict()
+        xdict.add_xrecord("TALVO_NOTE").reset([(1, "note %d" % i)])
+        texts.append(t)
+    doc.groups.new("PAIR").extend(texts[1:])
+    msp.set_redraw_order({t.dxf.handle: "%X" % (0x100 - i) for i, t in enumerate(texts)})
+    doc.layout("Layout1").add_line((0, 0), (10, 0))
+    return doc
+
+
 def main():
     out = sys.argv[1]
     os.makedirs(out, exist_ok=True)
     build("R12", "ANSI_932").saveas(os.path.join(out, "r12_cp932.dxf"))
     build("R2010").saveas(os.path.join(out, "r2010_utf8.dxf"))
+    objects_drawing().saveas(os.path.join(out, "r2018_objects.dxf"))
 
 
 if __name__ == "__main__":

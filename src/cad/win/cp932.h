@@ -6,8 +6,8 @@
 
 namespace cad::win {
 
-// Code page 932 as Windows converts it (MultiByteToWideChar and
-// WideCharToMultiByte), for Qt builds without ICU. Empty when a byte
+// Code page 932 as Windows converts it (base::CodePage, Windows' own
+// converters there). Empty when a byte
 // sequence is not CP932, or a character has no CP932 form (no best-fit
 // replacements: '?' would silently change the text).
 std::optional<std::u16string> decodeCp932(std::string_view bytes);

@@ -1,6 +1,6 @@
 // The DXF reader on arbitrary bytes: it either refuses the file with a
 // located error, or opens it so that writing it back unchanged gives the
-// same bytes.
+// same bytes, which open again in the same encoding.
 #include "dxf/drawingfile.h"
 
 #include "cadhost/drawing.h"
@@ -15,7 +15,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     cadhost::Drawing drawing;
     try {
         const dxf::DrawingFile file = dxf::DrawingFile::load(bytes, drawing);
-        if (file.render(drawing) != bytes)
+        const std::string written = file.render(drawing);
+        if (written != bytes)
+            __builtin_trap();
+        cadhost::Drawing again;
+        if (dxf::DrawingFile::load(written, again).codec().codePage() != file.codec().codePage())
             __builtin_trap();
     } catch (const dxf::Error &e) {
         if (e.line() == 0)
