@@ -84,7 +84,7 @@ double ours(Drawing &w, const Lines &lines, bool sort)
     TextFetch f = FetchTexts(w.doc, sort, [] {});
     bool runFlag = true;
     WriteBack(
-        w.doc, f.records, lines, false, 0, -1, [] {}, runFlag);
+        w.doc, f.drawing, f.records, lines, false, 0, -1, [] {}, runFlag);
     return seconds(start);
 }
 

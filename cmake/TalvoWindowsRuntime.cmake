@@ -46,14 +46,16 @@ function(talvo_windows_runtime name)
   add_custom_target(${name} ${commands} VERBATIM)
 endfunction()
 
-# talvo_windows_install(<program>): install rules putting the program and
-# its runtime into one folder, as the zip holds them.
-function(talvo_windows_install program)
+# talvo_windows_install_runtime(): install rules putting the runtime beside
+# the programs (cmake/TalvoInstall.cmake), as the zip holds them, with Qt's
+# Japanese catalogue, which the program loads from its own folder.
+function(talvo_windows_install_runtime)
   _talvo_windows_runtime_files(dlls platforms styles)
-  install(TARGETS ${program} RUNTIME DESTINATION .)
   install(FILES ${dlls} DESTINATION .)
   install(FILES ${platforms} DESTINATION platforms)
   if(styles)
     install(FILES ${styles} DESTINATION styles)
   endif()
+  talvo_find_qt_translations(qm)
+  install(FILES ${qm}/qtbase_ja.qm DESTINATION .)
 endfunction()

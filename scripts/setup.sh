@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libicu-dev
-  fonts-vlgothic
+  fonts-vlgothic qt6-translations-l10n
 )
 if [ $# -gt 0 ]; then
   packages=("$@")

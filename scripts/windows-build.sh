@@ -13,7 +13,8 @@ if [ ${#targets[@]} = 0 ]; then targets=(TalvoEditZ); fi
 "$root/scripts/windows-qt.sh" >&2
 qt="$("$root/scripts/windows-qt.sh" --check | tail -n1)"
 "$root/scripts/setup.sh" g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev binutils-mingw-w64-x86-64 \
-  googletest cmake ninja-build qt6-base-dev qt6-base-dev-tools
+  mingw-w64-tools libwine-dev wine wine64 googletest cmake ninja-build qt6-base-dev qt6-base-dev-tools \
+  qt6-translations-l10n
 
 # Qt's host tools (moc, uic, rcc) come from the host Qt of the same version,
 # whose CMake files Debian keeps in its multiarch folder. The Qt prefix is

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes TalvoEditZ-win64.zip: one folder TalvoEditZ/ with TalvoEditZ.exe,
-# the Qt DLLs, the Windows platform (and style) plugin and the mingw-w64
-# runtime DLLs, stripped; nothing else is needed on a Windows machine. Then
+# the Qt DLLs, the Windows platform (and style) plugin, the mingw-w64
+# runtime DLLs, stripped, and Qt's Japanese catalogue qtbase_ja.qm; nothing
+# else is needed on a Windows machine. Then
 # checks that the zip's program starts in a fresh Wine prefix on a virtual
 # display. Zip: $TALVO_WIN_ZIP, default TalvoEditZ-win64.zip in the tree.
 # Debian 12, as root; builds the mingw-w64 Qt first when it is not there.

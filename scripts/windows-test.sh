@@ -14,7 +14,7 @@ build="${TALVO_WIN_BUILD_DIR:-$root/build-windows}"
 qtbuild="${TALVO_WIN_QT_BUILD_DIR:-$root/build-windows-qt}"
 
 "$root/scripts/setup.sh" g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev binutils-mingw-w64-x86-64 \
-  wine wine64 googletest cmake ninja-build xvfb xauth fonts-vlgothic
+  mingw-w64-tools libwine-dev wine wine64 googletest cmake ninja-build xvfb xauth fonts-vlgothic
 
 cmake -S "$root" -B "$build" -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \

@@ -33,7 +33,13 @@ AppFiles AppFiles::forExecutable()
     const QString exeDir = exe.absolutePath();
     QString userDir = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     userDir += QStringLiteral("/TalvoEditZ");
-    return AppFiles(exeDir, base, userDir, canWriteIn(exeDir));
+#ifdef _WIN32
+    const bool packaged = false;
+#else
+    // The package manager owns /usr, even where root could write there.
+    const bool packaged = exeDir.startsWith(QStringLiteral("/usr/"));
+#endif
+    return AppFiles(exeDir, base, userDir, !packaged && canWriteIn(exeDir));
 }
 
 AppFiles AppFiles::inDirectory(const QString &dir, const QString &baseName)

@@ -2,9 +2,11 @@
 
 #include "search/gui/resultgridview.h"
 
+#include "ui/captionfit.h"
 #include "ui/fonts.h"
 #include "ui/guard.h"
 #include "ui/messages.h"
+#include "ui/onelinefield.h"
 #include "ui/ontop.h"
 #include "ui/pagecontrols.h"
 #include "ui/picklist.h"
@@ -13,7 +15,7 @@
 #include "cad/connection.h"
 #include "cad/messagefilter.h"
 #include "ui/qstr.h"
-#include "cad/qt/targetcadform.h"
+#include "app/targetcadform.h"
 
 #include "textedit/gui/editormenu.h"
 #include "textedit/gui/talvoattform.h"
@@ -150,6 +152,9 @@ void TTalvoMainForm::buildPages()
     // A hidden page learns its size only when shown again; the column
     // follows the grid then too.
     StringGrid2->installEventFilter(this);
+    keepOneLineIn(this);
+    for (QWidget *page : {TabSheet1, TabSheet2, TEST})
+        settleCaptionsWhenShown(page);
 }
 
 void TTalvoMainForm::FormCreate()
@@ -273,12 +278,16 @@ void TTalvoMainForm::setDialogs(const Dialogs &dialogs)
 
 void TTalvoMainForm::SpeedButton9Click()
 {
+    if (m_state.busy.busy())
+        return;
     if (m_dialogs.att)
         m_dialogs.att->execFor(this, ComboBox1);
 }
 
 void TTalvoMainForm::SpeedButton7Click()
 {
+    if (m_state.busy.busy())
+        return;
     if (m_targetCad)
         execOnTop(m_targetCad, this);
 }

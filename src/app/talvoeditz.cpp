@@ -4,13 +4,14 @@
 #include "ui/talvoapplication.h"
 #include "app/mainform.h"
 #include "app/singleinstance.h"
+#include "app/startupcheck.h"
 #include "textedit/gui/talvoattform.h"
 #include "tools/gui/talvokasanform.h"
 #include "tools/gui/talvorenbanform.h"
 #include "tools/gui/talvotikanform.h"
 #include "cad/connection.h"
 #include "cad/qt/qtwindowapi.h"
-#include "cad/qt/targetcadform.h"
+#include "app/targetcadform.h"
 #include "cad/windowapi.h"
 
 #ifdef _WIN32
@@ -56,6 +57,8 @@ int runTalvoEditZ(int argc, char **argv)
         cad::setMainWindowHandle(cad::QtWindowApi::handleOf(&mainForm));
         mainForm.show();
         const std::shared_ptr<void> builtInCad = startBuiltInCad(&mainForm);
+        if (startupCheckRequested())
+            scheduleStartupCheck(&mainForm);
 
         rc = app.exec();
         cad::setMainWindowHandle(0);

@@ -74,8 +74,10 @@ public:
         std::vector<nBlk> blocks = qualify(ss, r);
         SortBlocks(blocks, 3);
         const int m = int(blocks.size());
+        cad::DrawingIdentity drawing = cad::IdentifyDrawing(m_doc);
 
         // From here the records and cells describe the new pick.
+        m_data.drawing = std::move(drawing);
         m_data.blkList = std::move(blocks);
         m_data.attList.clear();
         cells::CellMatrix &grid = m_data.cells;

@@ -6,6 +6,7 @@
 #include "tools/width.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace attrgrid {
 
@@ -55,11 +56,26 @@ int AddToCells(cells::CellGrid &grid, cells::TUndoCells &undo, int &counter, con
 {
     if (options.addend == 0)
         return 0;
+    // Every sum first: one that does not fit leaves every cell as it was.
+    struct Sum {
+        int col, row;
+        std::u16string text;
+    };
+    std::vector<Sum> sums;
+    for (int r = sel.top; r <= sel.bottom; ++r) {
+        for (int c = sel.left; c <= sel.right; ++c) {
+            try {
+                if (auto result = tools::addToNumber(grid.cellText(c, r), options))
+                    sums.push_back({c, r, std::move(*result)});
+            } catch (const tools::NumberRangeError &) {
+                throw tools::ToolError(tools::intToDecimal(r, 0) + u" 行目「" + grid.cellText(c, 0)
+                                       + u"」の数値が 32 ビットの範囲外のため、加算を中止しました．");
+            }
+        }
+    }
     cells::CellOperation op(grid, undo);
-    for (int r = sel.top; r <= sel.bottom; ++r)
-        for (int c = sel.left; c <= sel.right; ++c)
-            if (auto result = tools::addToNumber(grid.cellText(c, r), options))
-                op.change(c, r, std::move(*result));
+    for (Sum &s : sums)
+        op.change(s.col, s.row, std::move(s.text));
     counter = op.counter();
     return op.count();
 }

@@ -23,7 +23,9 @@ int HalfWidthCells(cells::CellGrid &grid, cells::TUndoCells &undo, int &counter,
 int ReplaceCells(cells::CellGrid &grid, cells::TUndoCells &undo, int &counter, const cells::Selection &sel,
                  const std::u16string &search, const std::u16string &replacement);
 // "選択範囲の半角数字を加算": only cells where the rule finds a number.
-// An addend of 0 changes nothing and leaves the counter.
+// An addend of 0 changes nothing and leaves the counter. A number out of
+// range throws ToolError naming the cell (its row and column caption),
+// and no cell changes.
 int AddToCells(cells::CellGrid &grid, cells::TUndoCells &undo, int &counter, const cells::Selection &sel,
                const tools::AdditionOptions &options);
 

@@ -3,6 +3,7 @@
 #include "cells/cellmatrix.h"
 #include "cells/undocells.h"
 
+#include "cad/drawingidentity.h"
 #include "cad/variant.h"
 
 #include <cstdint>
@@ -35,6 +36,8 @@ struct AttrGridData {
     std::vector<nAtt> attList;
     cells::CellMatrix cells{5, 5};
     cells::TUndoCells FUndoCells;  // StringGrid1's cell undo list
+    // The drawing the records came from; writes refuse to run in another.
+    cad::DrawingIdentity drawing;
 
     // The record a cell's reference names, or nullptr (no reference, an
     // empty attList, or a reference past its end).

@@ -117,10 +117,8 @@ void ZoomToPoint(const Object &app, const Variant &point, int penWidth, bool xor
     try {
         Object doc = app.get(u"ActiveDocument").toObject();
         double h = doc.call(u"GetVariable", {Variant(u"VIEWSIZE")}).toDouble();
-        for (int i = 0; i < 2; ++i) {
-            Argument args[2] = {{point, true}, {Variant(h), true}};
-            app.callRef(u"ZoomCenter", args);
-        }
+        for (int i = 0; i < 2; ++i)
+            app.call(u"ZoomCenter", {point, Variant(h)});
         WindowHandle w = doc.get(u"HWND").toInt64();
         VariantArray s = doc.call(u"GetVariable", {Variant(u"SCREENSIZE")}).toArray();
         int width = s.size() > 0 ? int(s[0].toDouble()) : 0;

@@ -86,11 +86,13 @@ public:
     {
         if (m_owner)
             return DWORD(m_owner->RetryRejectedCall(tickCount, rejectType));
-        return rejectType == TMessageFilter::SERVERCALL_RETRYLATER ? 1000 : DWORD(-1);
+        return rejectType == TMessageFilter::SERVERCALL_RETRYLATER && tickCount < TMessageFilter::kBusyLimit
+                   ? 1000
+                   : DWORD(-1);
     }
     DWORD STDMETHODCALLTYPE MessagePending(HTASK, DWORD tickCount, DWORD pendingType) override
     {
-        return m_owner ? m_owner->MessagePending(tickCount, pendingType) : TMessageFilter::PENDINGMSG_WAITNOPROCESS;
+        return m_owner ? m_owner->MessagePending(tickCount, pendingType) : TMessageFilter::PENDINGMSG_WAITDEFPROCESS;
     }
 
 private:
@@ -150,14 +152,18 @@ std::uint32_t TMessageFilter::HandleInComingCall(std::uint32_t, std::uint32_t)
     return SERVERCALL_ISHANDLED;
 }
 
-std::int32_t TMessageFilter::RetryRejectedCall(std::uint32_t, std::uint32_t rejectType)
+std::int32_t TMessageFilter::RetryRejectedCall(std::uint32_t tickCount, std::uint32_t rejectType)
 {
-    return rejectType == SERVERCALL_RETRYLATER ? 1000 : -1;
+    // A CAD that stays busy must not hang the program: after the limit the
+    // call fails in the command, like any other CAD error.
+    return rejectType == SERVERCALL_RETRYLATER && tickCount < kBusyLimit ? 1000 : -1;
 }
 
 std::uint32_t TMessageFilter::MessagePending(std::uint32_t, std::uint32_t)
 {
-    return PENDINGMSG_WAITNOPROCESS;
+    // COM dispatches the pending message, so the window stays drawn and
+    // answers through a long wait.
+    return PENDINGMSG_WAITDEFPROCESS;
 }
 
 }  // namespace cad

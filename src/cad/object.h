@@ -13,8 +13,18 @@ enum class InvokeKind { Get, Put, Call };
 // One argument of a call. A by-reference argument may be written by the
 // callee; the caller reads it back from `value` after the call.
 struct Argument {
+    // How COM passes the slot, for servers that check it against their type
+    // library: a variant (by value or by reference), an object output
+    // declared as IDispatch** (by reference), or the marker of an omitted
+    // optional argument (value ignored).
+    enum class Shape { Variant, Object, Missing };
+
     Variant value;
     bool byRef = false;
+    Shape shape = Shape::Variant;
+
+    static Argument objectOut() { return {Variant(), true, Shape::Object}; }
+    static Argument missing() { return {Variant(), false, Shape::Missing}; }
 };
 
 // What a backend implements: one late-bound object. Member names match

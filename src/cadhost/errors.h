@@ -15,6 +15,7 @@ inline constexpr const char16_t *kIndexOutOfRange = u"インデックスが範�
 inline constexpr const char16_t *kPickCancelled = u"ユーザーが入力をキャンセルしました。";
 inline constexpr const char16_t *kServerUnavailable = u"RPC サーバーを利用できません。";
 inline constexpr const char16_t *kCallRejected = u"呼び出し先が呼び出しを拒否しました。";
+inline constexpr const char16_t *kNotActiveDocument = u"図面がアクティブではありません。";
 inline constexpr const char16_t *kInjectedFault = u"呼び出しが失敗しました。";
 
 }  // namespace cadhost

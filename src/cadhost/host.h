@@ -8,6 +8,7 @@
 #include "cad/automation.h"
 #include "cad/windowapi.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,9 +17,10 @@ namespace cadhost {
 
 struct HostCore;
 
-// The built-in drawing host: a stand-in CAD with one drawing, reachable
-// through the late-bound object API under the ProgID
-// "BricscadApp.AcadApplication" (any letter case) where there is no COM.
+// The built-in drawing host: a stand-in CAD with one or more open
+// drawings, one of them active, reachable through the late-bound object
+// API under the ProgID "BricscadApp.AcadApplication" (any letter case)
+// where there is no COM.
 //
 // A Host is created running and installs itself as the process's
 // cad::RunningObjects; its destructor uninstalls it. While stopped the
@@ -42,8 +44,41 @@ public:
     void install();
     void uninstall();  // only when this host is installed
 
+    // The active drawing (ActiveDocument's).
     Drawing &drawing();
     const Drawing &drawing() const;
+
+    // --- Open drawings (Documents) --------------------------------------------------
+    // Index 0 is the drawing the host starts with: "Drawing1.dwg", never
+    // saved. Indexes follow the order of opening.
+    int documentCount() const;
+    Drawing &document(int index);  // raises std::out_of_range
+    int activeIndex() const;
+    int indexOf(const Drawing &drawing) const;  // -1: not open here
+    // A new drawing, made active: never saved ("Drawing2.dwg", ...) when
+    // `fullName` is empty, else named as if opened from that file (which
+    // is not read).
+    Drawing &addDrawing(std::u16string fullName = {});
+    // Reads `path` through the loader into a new drawing, made active.
+    // Raises cad::Error without a loader or when it fails; nothing is
+    // added then. A file already open is made active instead.
+    Drawing &openDrawing(const std::u16string &path);
+    void activate(int index);
+    // Closes a drawing (not the last one open); its objects raise from now
+    // on. When it was active, the one before it becomes active.
+    void closeDrawing(int index);
+    // FullName is empty for a drawing never saved; Name is its file's name.
+    std::u16string fullName(int index) const;
+    std::u16string name(int index) const;
+    // The drawing now lives in that file (saved under a new name).
+    void setFullName(int index, std::u16string path);
+    // Reads a file into an empty drawing; raises when it cannot.
+    using Loader = std::function<void(const std::u16string &path, Drawing &into)>;
+    void setLoader(Loader loader);
+    // Told after a drawing was added or another made active, also when
+    // automation did it.
+    int addDocumentObserver(std::function<void()> observer);
+    void removeDocumentObserver(int token);
     // The running application object; a null object while stopped.
     cad::Object application();
 

@@ -90,18 +90,20 @@ cad::Point shifted(const cad::Point &p, double dx, double dy, double dz)
 
 class LayerObject final : public HostObject {
 public:
-    LayerObject(std::weak_ptr<HostCore> core, std::uint64_t g, EntityId id) : HostObject(std::move(core), g), m_id(id)
+    LayerObject(std::weak_ptr<HostCore> core, std::uint64_t g, std::uint64_t doc, EntityId id)
+        : HostObject(std::move(core), g, doc)
+        , m_id(id)
     {}
 
 protected:
     Variant handle(HostCore &core, std::u16string_view m, InvokeKind kind, std::span<Argument> args) override
     {
-        const Layer *l = core.drawing.layerById(m_id);
+        const Layer *l = drawing(core).layerById(m_id);
         if (!l)
             throw cad::Error(kWasErased);
         if (is(m, u"Lock")) {
             if (kind == InvokeKind::Put) {
-                core.drawing.setLayerLocked(l->name, newValue(args).toBool());
+                drawing(core).setLayerLocked(l->name, newValue(args).toBool());
                 return {};
             }
             return Variant(l->locked);
@@ -132,13 +134,13 @@ protected:
     Variant handle(HostCore &core, std::u16string_view m, InvokeKind kind, std::span<Argument> args) override
     {
         readOnly(kind);
-        const auto &layers = core.drawing.layers();
+        const auto &layers = drawing(core).layers();
         if (is(m, u"Count"))
             return Variant(int(layers.size()));
         if (is(m, u"Item")) {
             const Variant &i = arg(args, 0);
             if (isName(i)) {
-                const Layer *l = core.drawing.layer(*i.string());
+                const Layer *l = drawing(core).layer(*i.string());
                 if (!l)
                     throw cad::Error(kKeyNotFound);
                 return make<LayerObject>(l->id);
@@ -151,17 +153,19 @@ protected:
 
 class BlockObject final : public HostObject {
 public:
-    BlockObject(std::weak_ptr<HostCore> core, std::uint64_t g, EntityId id) : HostObject(std::move(core), g), m_id(id)
+    BlockObject(std::weak_ptr<HostCore> core, std::uint64_t g, std::uint64_t doc, EntityId id)
+        : HostObject(std::move(core), g, doc)
+        , m_id(id)
     {}
 
 protected:
     Variant handle(HostCore &core, std::u16string_view m, InvokeKind kind, std::span<Argument> args) override
     {
         readOnly(kind);
-        const Block *b = core.drawing.blockById(m_id);
+        const Block *b = drawing(core).blockById(m_id);
         if (!b)
             throw cad::Error(kWasErased);
-        const auto &items = core.drawing.entitiesOf(m_id);
+        const auto &items = drawing(core).entitiesOf(m_id);
         if (is(m, u"Name"))
             return Variant(b->name);
         if (is(m, u"Count"))
@@ -191,13 +195,13 @@ protected:
     Variant handle(HostCore &core, std::u16string_view m, InvokeKind kind, std::span<Argument> args) override
     {
         readOnly(kind);
-        const auto &blocks = core.drawing.blocks();
+        const auto &blocks = drawing(core).blocks();
         if (is(m, u"Count"))
             return Variant(int(blocks.size()));
         if (is(m, u"Item")) {
             const Variant &i = arg(args, 0);
             if (isName(i)) {
-                const Block *b = core.drawing.block(*i.string());
+                const Block *b = drawing(core).block(*i.string());
                 if (!b)
                     throw cad::Error(kKeyNotFound);
                 return make<BlockObject>(b->id);
@@ -210,15 +214,15 @@ protected:
 
 class SelectionSetObject final : public HostObject {
 public:
-    SelectionSetObject(std::weak_ptr<HostCore> core, std::uint64_t g, std::uint64_t serial)
-        : HostObject(std::move(core), g)
+    SelectionSetObject(std::weak_ptr<HostCore> core, std::uint64_t g, std::uint64_t doc, std::uint64_t serial)
+        : HostObject(std::move(core), g, doc)
         , m_serial(serial)
     {}
 
 protected:
     Variant handle(HostCore &core, std::u16string_view m, InvokeKind kind, std::span<Argument> args) override
     {
-        Drawing &d = core.drawing;
+        Drawing &d = drawing(core);
         SelectionSet *set = d.selectionSets().find(m_serial);
         if (!set)
             throw cad::Error(kWasErased);
@@ -239,6 +243,7 @@ protected:
             return {};
         }
         if (is(m, u"SelectOnScreen")) {
+            requireActive(core);
             SelectionFilter filter = SelectionFilter::fromVariants(given(args, 0) ? args[0].value : Variant(),
                                                                    given(args, 1) ? args[1].value : Variant());
             auto picked = core.activePicker().selectOnScreen(filter);
@@ -260,7 +265,7 @@ protected:
             std::vector<EntityId> ids;
             for (const Variant &v : arg(args, 0).toArray()) {
                 auto *e = dynamic_cast<EntityObject *>(v.toObject().dispatch());
-                if (!e)
+                if (!e || e->document() != m_document)
                     throw cad::Error(kInvalidInput);
                 ids.push_back(e->id());
             }
@@ -326,7 +331,7 @@ protected:
     Variant handle(HostCore &core, std::u16string_view m, InvokeKind kind, std::span<Argument> args) override
     {
         readOnly(kind);
-        SelectionSets &sets = core.drawing.selectionSets();
+        SelectionSets &sets = drawing(core).selectionSets();
         if (is(m, u"Count"))
             return Variant(int(sets.count()));
         if (is(m, u"Item")) {
@@ -344,7 +349,7 @@ protected:
             if (name.empty())
                 throw cad::Error(kInvalidInput);
             std::uint64_t serial = sets.add(name).serial;
-            core.drawing.notify(DrawingEvent::SelectionSets);
+            drawing(core).notify(DrawingEvent::SelectionSets);
             return make<SelectionSetObject>(serial);
         }
         unknown();
@@ -362,9 +367,10 @@ protected:
         if (is(m, u"GetSubEntity")) {
             if (args.size() < 2)
                 throw cad::Error(kInvalidInput);
+            requireActive(core);
             std::u16string prompt = given(args, 4) ? args[4].value.toString() : std::u16string();
             auto pick = core.activePicker().getSubEntity(prompt);
-            if (!pick || !core.drawing.entity(pick->entity))
+            if (!pick || !drawing(core).entity(pick->entity))
                 throw cad::Error(kPickCancelled);
             args[0].value = make<EntityObject>(pick->entity);
             args[1].value = point(pick->point);
@@ -386,7 +392,18 @@ protected:
     Variant handle(HostCore &core, std::u16string_view m, InvokeKind kind, std::span<Argument> args) override
     {
         readOnly(kind);
-        Drawing &d = core.drawing;
+        Drawing &d = drawing(core);
+        const HostDocument &doc = *core.document(m_document);
+        if (is(m, u"Name"))
+            return Variant(doc.name);
+        if (is(m, u"FullName"))
+            return Variant(doc.fullName);
+        if (is(m, u"Active"))
+            return Variant(core.activeSerial == m_document);
+        if (is(m, u"Activate")) {
+            core.activate(m_document);
+            return {};
+        }
         if (is(m, u"HWND"))
             return Variant(std::int64_t(d.view().window));
         if (is(m, u"SelectionSets"))
@@ -400,9 +417,7 @@ protected:
         if (is(m, u"ModelSpace"))
             return make<BlockObject>(d.modelSpaceId());
         if (is(m, u"Application"))
-            return make<ApplicationObject>();
-        if (is(m, u"Name"))
-            return Variant(u"Drawing1.dwg");
+            return makeIn<ApplicationObject>(0);
         if (is(m, u"HandleToObject")) {
             std::u16string h = arg(args, 0).toString();
             if (const Entity *e = d.entityByHandle(h))
@@ -449,9 +464,39 @@ protected:
             if (is(name, u"CTAB"))
                 return Variant(u"Model");
             if (is(name, u"DWGNAME"))
-                return Variant(u"Drawing1.dwg");
+                return Variant(doc.name);
             throw cad::Error(kInvalidInput);
         }
+        unknown();
+    }
+};
+
+// The open drawings, in opening order. Item takes a 0-based index or a
+// drawing's Name (any letter case).
+class DocumentsObject final : public HostObject {
+public:
+    using HostObject::HostObject;
+
+protected:
+    Variant handle(HostCore &core, std::u16string_view m, InvokeKind kind, std::span<Argument> args) override
+    {
+        readOnly(kind);
+        if (is(m, u"Count"))
+            return Variant(int(core.documents.size()));
+        if (is(m, u"Item")) {
+            const Variant &i = arg(args, 0);
+            if (isName(i)) {
+                for (const HostDocument &doc : core.documents)
+                    if (cad::sameMember(doc.name, *i.string()))
+                        return makeIn<DocumentObject>(doc.serial);
+                throw cad::Error(kKeyNotFound);
+            }
+            return makeIn<DocumentObject>(core.documents[index(i, core.documents.size())].serial);
+        }
+        if (is(m, u"Open"))
+            return makeIn<DocumentObject>(core.open(arg(args, 0).toString()).serial);
+        if (is(m, u"Add"))
+            return makeIn<DocumentObject>(core.add({}).serial);
         unknown();
     }
 };
@@ -465,6 +510,8 @@ Variant HostObject::invoke(std::u16string_view member, InvokeKind kind, std::spa
     std::shared_ptr<HostCore> core = m_core.lock();
     if (!core || !core->running || core->generation != m_generation)
         throw cad::Error(kServerUnavailable);
+    if (m_document != 0 && !core->document(m_document))
+        throw cad::Error(kWasErased);  // its drawing was closed
     bool stop = core->enter(member);
     try {
         Variant result = handle(*core, member, kind, args);
@@ -478,23 +525,47 @@ Variant HostObject::invoke(std::u16string_view member, InvokeKind kind, std::spa
     }
 }
 
+Drawing &HostObject::drawing(HostCore &core) const
+{
+    HostDocument *doc = core.document(m_document);
+    if (!doc)
+        throw cad::Error(kWasErased);
+    return *doc->drawing;
+}
+
+void HostObject::requireActive(HostCore &core) const
+{
+    // The user picks in the drawing on screen: the active one.
+    if (m_document != core.activeSerial)
+        throw cad::Error(kNotActiveDocument);
+}
+
 cad::Object makeApplication(const std::shared_ptr<HostCore> &core)
 {
-    return cad::Object(std::make_shared<ApplicationObject>(core, core->generation));
+    return cad::Object(std::make_shared<ApplicationObject>(core, core->generation, 0));
 }
 
 // --- Application ---------------------------------------------------------------------------
 
 Variant ApplicationObject::handle(HostCore &core, std::u16string_view m, InvokeKind kind, std::span<Argument> args)
 {
+    if (is(m, u"ActiveDocument")) {
+        if (kind != InvokeKind::Put)
+            return makeIn<DocumentObject>(core.activeSerial);
+        auto *doc = dynamic_cast<DocumentObject *>(newValue(args).toObject().dispatch());
+        if (!doc || !core.document(doc->document()))
+            throw cad::Error(kInvalidInput);
+        core.activate(doc->document());
+        return {};
+    }
     readOnly(kind);
     if (is(m, u"HWND"))
         return Variant(std::int64_t(core.appWindow));
-    if (is(m, u"ActiveDocument"))
-        return make<DocumentObject>();
+    if (is(m, u"Documents"))
+        return makeIn<DocumentsObject>(0);
     if (is(m, u"ZoomCenter")) {
         cad::Point centre = toPoint3(arg(args, 0));
-        core.drawing.setViewCentre(centre, arg(args, 1).toDouble());
+        core.activeDrawing().setViewCentre(centre, arg(args, 1).toDouble());
         return {};
     }
     if (is(m, u"Name"))
@@ -508,7 +579,7 @@ Variant ApplicationObject::handle(HostCore &core, std::u16string_view m, InvokeK
 
 Variant EntityObject::handle(HostCore &core, std::u16string_view m, InvokeKind kind, std::span<Argument> args)
 {
-    Drawing &d = core.drawing;
+    Drawing &d = drawing(core);
     const Entity *found = d.entity(m_id);
     if (!found)
         throw cad::Error(kWasErased);

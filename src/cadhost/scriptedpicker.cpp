@@ -4,7 +4,7 @@
 
 namespace cadhost {
 
-ScriptedPicker::ScriptedPicker(const Drawing &drawing) : m_drawing(drawing)
+ScriptedPicker::ScriptedPicker(std::function<const Drawing &()> drawing) : m_drawing(std::move(drawing))
 {}
 
 void ScriptedPicker::queueHandles(std::vector<std::u16string> handles)
@@ -53,7 +53,7 @@ std::optional<std::vector<EntityId>> ScriptedPicker::selectOnScreen(const Select
         return *ids;
     std::vector<EntityId> out;
     for (const auto &h : std::get<std::vector<std::u16string>>(next))
-        if (const Entity *e = m_drawing.entityByHandle(h))
+        if (const Entity *e = m_drawing().entityByHandle(h))
             out.push_back(e->id);
     return out;
 }
@@ -67,7 +67,7 @@ std::optional<SubEntityPick> ScriptedPicker::getSubEntity(const std::u16string &
     m_subEntities.pop_front();
     if (next.cancel)
         return std::nullopt;
-    const Entity *e = m_drawing.entityByHandle(next.handle);
+    const Entity *e = m_drawing().entityByHandle(next.handle);
     if (!e)
         return std::nullopt;  // nothing under the cursor: the CAD reports a failed pick
     return SubEntityPick{e->id, next.point};

@@ -3,6 +3,7 @@
 #include "cadhost/picker.h"
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -14,10 +15,11 @@ class Drawing;
 // Picks queued by a test. Each SelectOnScreen takes the next queued
 // selection, each GetSubEntity the next queued sub-entity pick; an empty
 // queue behaves as a cancelled pick. Handles are resolved when the pick
-// happens, so picks may be queued before the entities exist.
+// happens, in the drawing active then, so picks may be queued before the
+// entities (or their drawing) exist.
 class ScriptedPicker : public Picker {
 public:
-    explicit ScriptedPicker(const Drawing &drawing);
+    explicit ScriptedPicker(std::function<const Drawing &()> drawing);
 
     void queueHandles(std::vector<std::u16string> handles);
     void queueIds(std::vector<EntityId> ids);
@@ -44,7 +46,7 @@ private:
         cad::Point point;
     };
 
-    const Drawing &m_drawing;
+    std::function<const Drawing &()> m_drawing;
     std::deque<Selection> m_selections;
     std::deque<SubPick> m_subEntities;
     std::vector<std::u16string> m_prompts;

@@ -4,7 +4,14 @@
 // acceptance suites. Everything below is Qt-free and stays stable.
 //
 //   cadhost::Host host;                       // running, installed as cad::runningObjects()
-//   cadhost::Drawing &d = host.drawing();
+//   cadhost::Drawing &d = host.drawing();     // the active drawing, "Drawing1.dwg"
+//
+// Several open drawings (Documents, ActiveDocument, Name, FullName):
+//   cadhost::Drawing &b = host.addDrawing();            // "Drawing2.dwg", never saved, now active
+//   host.addDrawing(u"C:\\x\\B.dxf");                   // Name "B.dxf", FullName the path
+//   host.setLoader(...); host.openDrawing(path);        // read through the loader (Documents.Open)
+//   host.activate(0); host.activeIndex(); host.documentCount(); host.document(i);
+//   host.name(i); host.fullName(i); host.setFullName(i, path); host.closeDrawing(i);
 //
 // Build a drawing (none of this enters the undo history):
 //   d.addLayer(u"注記", 1, /*locked*/ false);  d.setLayerLocked(u"注記", true);

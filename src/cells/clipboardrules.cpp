@@ -1,5 +1,8 @@
 #include "cells/clipboardrules.h"
 
+#include <optional>
+#include <utility>
+
 namespace cells {
 
 bool CellOperation::change(int col, int row, std::u16string text)
@@ -16,37 +19,97 @@ std::u16string CopyText(const CellGrid &grid, const Selection &sel)
     std::u16string out;
     for (int r = sel.top; r <= sel.bottom; ++r) {
         for (int c = sel.left; c <= sel.right; ++c) {
-            out += grid.cellText(c, r);
+            out += ClipboardCell(grid.cellText(c, r));
             out += c != sel.right ? u"\t" : u"\r\n";
         }
     }
     return out;
 }
 
-std::vector<std::u16string> ClipboardLines(std::u16string_view text)
+std::u16string ClipboardCell(std::u16string_view text)
 {
-    std::vector<std::u16string> lines;
-    for (;;) {
-        const auto end = text.find(u"\r\n");
-        if (end == std::u16string_view::npos)
-            break;
-        lines.emplace_back(text.substr(0, end));
-        text.remove_prefix(end + 2);
+    const bool quoted = (!text.empty() && text.front() == u'"') || text.find_first_of(u"\t\r\n") != text.npos;
+    if (!quoted)
+        return std::u16string(text);
+    std::u16string out = u"\"";
+    for (char16_t c : text) {
+        out += c;
+        if (c == u'"')
+            out += c;
     }
-    return lines;
+    out += u'"';
+    return out;
 }
 
-std::vector<std::u16string> LinePieces(std::u16string_view line)
+namespace {
+
+// Length of the row end at `i` (LF or CR LF), 0 when there is none.
+std::size_t rowEndAt(std::u16string_view text, std::size_t i)
 {
-    std::vector<std::u16string> pieces;
-    for (;;) {
-        const auto tab = line.find(u'\t');
-        pieces.emplace_back(line.substr(0, tab));
-        if (tab == std::u16string_view::npos)
-            break;
-        line.remove_prefix(tab + 1);
+    if (i < text.size() && text[i] == u'\n')
+        return 1;
+    if (i + 1 < text.size() && text[i] == u'\r' && text[i + 1] == u'\n')
+        return 2;
+    return 0;
+}
+
+bool cellEndsAt(std::u16string_view text, std::size_t i)
+{
+    return i == text.size() || text[i] == u'\t' || rowEndAt(text, i) > 0;
+}
+
+// A quoted cell starting at `i`: its text, and the position after the
+// closing quote; nothing when the quotes do not close a cell.
+std::optional<std::pair<std::u16string, std::size_t>> quotedCell(std::u16string_view text, std::size_t i)
+{
+    std::u16string cell;
+    for (std::size_t j = i + 1; j < text.size(); ++j) {
+        if (text[j] != u'"') {
+            cell += text[j];
+        } else if (j + 1 < text.size() && text[j + 1] == u'"') {
+            cell += u'"';
+            ++j;
+        } else {
+            if (!cellEndsAt(text, j + 1))
+                return std::nullopt;
+            return std::pair(std::move(cell), j + 1);
+        }
     }
-    return pieces;
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::vector<std::vector<std::u16string>> ClipboardRows(std::u16string_view text)
+{
+    std::vector<std::vector<std::u16string>> rows;
+    std::vector<std::u16string> row;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        std::optional<std::pair<std::u16string, std::size_t>> quoted;
+        if (text[i] == u'"')
+            quoted = quotedCell(text, i);
+        if (quoted) {
+            row.push_back(std::move(quoted->first));
+            i = quoted->second;
+        } else {
+            std::size_t end = i;
+            while (!cellEndsAt(text, end))
+                ++end;
+            row.emplace_back(text.substr(i, end - i));
+            i = end;
+        }
+        if (i == text.size())
+            break;  // no row end: not a row
+        if (text[i] == u'\t') {
+            ++i;
+            continue;
+        }
+        i += rowEndAt(text, i);
+        rows.push_back(std::move(row));
+        row.clear();
+    }
+    return rows;
 }
 
 int ClearCells(CellGrid &grid, TUndoCells &undo, const Selection &sel)
@@ -61,10 +124,10 @@ int ClearCells(CellGrid &grid, TUndoCells &undo, const Selection &sel)
 int PasteText(CellGrid &grid, TUndoCells &undo, const Selection &sel, std::u16string_view text)
 {
     CellOperation op(grid, undo);
-    const std::vector<std::u16string> lines = ClipboardLines(text);
-    const int n = int(lines.size());
+    const std::vector<std::vector<std::u16string>> rows = ClipboardRows(text);
+    const int n = int(rows.size());
     for (int i = 0; i < n; ++i) {
-        const std::vector<std::u16string> pieces = LinePieces(lines[std::size_t(i)]);
+        const std::vector<std::u16string> &pieces = rows[std::size_t(i)];
         for (int j = 0; j < int(pieces.size()); ++j) {
             const int col = sel.left + j;
             if (col >= grid.colCount())

@@ -7,9 +7,11 @@
 #include <string_view>
 #include <vector>
 
-// The grids' clipboard text: one line per row, each ended by CR LF, the
-// cells of a line separated by TAB. Every change goes through the cell
-// undo list, one entry per cell, recorded just before the cell changes.
+// The grids' clipboard text, as Excel writes it: one line per row, the
+// cells of a line separated by TAB; a cell holding a TAB, a line break or
+// a leading double quote stands between double quotes, a quote inside it
+// doubled. Every change goes through the cell undo list, one entry per
+// cell, recorded just before the cell changes.
 namespace cells {
 
 // One grid operation under the undo protocol: records each cell before
@@ -34,11 +36,16 @@ private:
 // its row, CR LF after the last.
 std::u16string CopyText(const CellGrid &grid, const Selection &sel);
 
-// The lines before each CR LF; text after the last CR LF is not a line.
-std::vector<std::u16string> ClipboardLines(std::u16string_view text);
+// One cell as the copy writes it: between quotes when it holds a TAB, CR or
+// LF or begins with a quote (which a paste would take for quoting).
+std::u16string ClipboardCell(std::u16string_view text);
 
-// A line's pieces between TABs: at least one, an empty one after a final TAB.
-std::vector<std::u16string> LinePieces(std::u16string_view line);
+// The rows of a clipboard text. A row ends at LF or CR LF alike (Qt on
+// Windows hands over other programs' text with LF only); text after the
+// last row end is not a row. A cell that begins with a quote runs to its
+// closing quote when a TAB, a row end or the end of the text follows it;
+// otherwise the quote is plain text.
+std::vector<std::vector<std::u16string>> ClipboardRows(std::u16string_view text);
 
 // Empties every cell of the selection, row by row. Returns the count.
 int ClearCells(CellGrid &grid, TUndoCells &undo, const Selection &sel);

@@ -27,7 +27,10 @@ bool GridEditKeys(CellGrid &grid, TUndoCells &undo, int &counter, const Selectio
     }
     case EditKey::V: {
         const int count = PasteText(grid, undo, sel, clipboard.read ? clipboard.read() : std::u16string());
-        counter = count > 0 ? count : 1;
+        // A paste that placed nothing is no operation: the next Ctrl+Z
+        // still takes back the last real one.
+        if (count > 0)
+            counter = count;
         return true;
     }
     default: return false;

@@ -18,7 +18,8 @@ struct ClipboardIo {
     std::function<void(const std::u16string &)> write;
 };
 
-// Delete on more than one cell, Ctrl+C, Ctrl+X and Ctrl+V on the selection.
+// Delete on more than one cell, Ctrl+C, Ctrl+X and Ctrl+V on the selection
+// (a paste that places nothing leaves the counter alone).
 // Returns true when the key was handled (the caller then drops it, so the
 // grid and its in-place editor do not see it again). `counter` is the
 // grid's operation counter.

@@ -1,5 +1,6 @@
 #include "search/resultrows.h"
 
+#include "base/controlchars.h"
 #include "cad/connection.h"
 
 #include <exception>
@@ -11,6 +12,12 @@ namespace {
 std::u16string number(long long n)
 {
     return cad::fromUtf8(std::to_string(n));
+}
+
+// Rows as the page shows them: "1 / 250" counts from 1.
+std::u16string rowName(int row)
+{
+    return number(row + 1) + u" 行目";
 }
 
 // HandleToObject takes its handle by reference.
@@ -93,7 +100,8 @@ bool RestoreEmptiedCell(const std::vector<Talvo2> &list, cells::CellMatrix &grid
     return true;
 }
 
-RowWrite WriteRowOnEnter(std::vector<Talvo2> &list, cells::CellMatrix &grid, int row)
+RowWrite WriteRowOnEnter(const cad::DrawingIdentity &source, std::vector<Talvo2> &list, cells::CellMatrix &grid,
+                         int row)
 {
     Talvo2 *rec = RecordOfRow(list, grid, row);
     const std::u16string cellText = grid.cellText(0, row);
@@ -102,10 +110,12 @@ RowWrite WriteRowOnEnter(std::vector<Talvo2> &list, cells::CellMatrix &grid, int
     if (!cad::IsCadRunning())
         return RowWrite::NoCad;
     cad::Object doc = cad::AttachCad().get(u"ActiveDocument").toObject();
+    cad::RequireSameDrawing(doc, source);
     if (rec->locked) {
         grid.setCellText(0, row, rec->text);
         return RowWrite::Locked;
     }
+    base::refuseControlChars(cellText, rowName(row));
     try {
         cad::Object e = entityOf(doc, rec->sHnd);
         e.put(u"TextString", cad::Variant(cellText));
@@ -120,8 +130,15 @@ RowWrite WriteRowOnEnter(std::vector<Talvo2> &list, cells::CellMatrix &grid, int
     return RowWrite::Written;
 }
 
-UpdateCount WriteChangedRows(const cad::Object &doc, std::vector<Talvo2> &list, const cells::CellMatrix &grid)
+UpdateCount WriteChangedRows(const cad::Object &doc, const cad::DrawingIdentity &source, std::vector<Talvo2> &list,
+                             const cells::CellMatrix &grid)
 {
+    cad::RequireSameDrawing(doc, source);
+    // Nothing of the update is written when one row would send a control character.
+    for (int r = 0; r < grid.rowCount(); ++r)
+        if (IsChangedRow(list, grid, r) && !RecordOfRow(list, grid, r)->locked)
+            base::refuseControlChars(grid.cell(0, r).text, rowName(r));
+
     UpdateCount c;
     cad::UndoMark group(doc);
     for (int r = 0; r < grid.rowCount(); ++r) {
@@ -150,7 +167,7 @@ UpdateCount WriteChangedRows(const cad::Object &doc, std::vector<Talvo2> &list, 
     return c;
 }
 
-UpdateRun RunUpdate(std::vector<Talvo2> &list, const cells::CellMatrix &grid)
+UpdateRun RunUpdate(const cad::DrawingIdentity &source, std::vector<Talvo2> &list, const cells::CellMatrix &grid)
 {
     UpdateRun run;
     if (list.empty() || !cad::IsCadRunning())
@@ -163,7 +180,7 @@ UpdateRun RunUpdate(std::vector<Talvo2> &list, const cells::CellMatrix &grid)
         win.sleep(500);
     }
     cad::Object doc = app.get(u"ActiveDocument").toObject();
-    run.count = WriteChangedRows(doc, list, grid);
+    run.count = WriteChangedRows(doc, source, list, grid);
     run.wrote = true;
     return run;
 }

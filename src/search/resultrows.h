@@ -2,6 +2,7 @@
 
 #include "search/talvo2.h"
 
+#include "cad/drawingidentity.h"
 #include "cad/object.h"
 #include "cells/cellmatrix.h"
 
@@ -52,8 +53,12 @@ enum class RowWrite {
 
 // Enter's immediate write of one row: HandleToObject, TextString, Update,
 // then InsertionPoint and TextString read back into the record. No undo
-// group and no activation of the CAD window.
-RowWrite WriteRowOnEnter(std::vector<Talvo2> &list, cells::CellMatrix &grid, int row);
+// group and no activation of the CAD window. Raises
+// cad::OtherDrawingError, changing nothing, when the active drawing is not
+// `source`, the one searched, and raises, writing nothing, when the row
+// holds a control character.
+RowWrite WriteRowOnEnter(const cad::DrawingIdentity &source, std::vector<Talvo2> &list, cells::CellMatrix &grid,
+                         int row);
 
 struct UpdateCount {
     int targets = 0;  // changed rows not on a locked layer
@@ -63,8 +68,11 @@ struct UpdateCount {
 
 // Writes every changed row in row order as one CAD undo step; a failing
 // row is skipped and stays changed. Raises when StartUndoMark or
-// EndUndoMark fails.
-UpdateCount WriteChangedRows(const cad::Object &doc, std::vector<Talvo2> &list, const cells::CellMatrix &grid);
+// EndUndoMark fails, and before anything is written when `doc` is not
+// `source`, the drawing searched (cad::OtherDrawingError), or when a row to
+// write holds a control character.
+UpdateCount WriteChangedRows(const cad::Object &doc, const cad::DrawingIdentity &source, std::vector<Talvo2> &list,
+                             const cells::CellMatrix &grid);
 
 struct UpdateRun {
     bool wrote = false;  // the CAD part ran (the page then disables "更新")
@@ -72,7 +80,7 @@ struct UpdateRun {
 };
 // "更新": with records and a running CAD, attach, restore a minimised CAD
 // window (not brought to the front), and write the changed rows.
-UpdateRun RunUpdate(std::vector<Talvo2> &list, const cells::CellMatrix &grid);
+UpdateRun RunUpdate(const cad::DrawingIdentity &source, std::vector<Talvo2> &list, const cells::CellMatrix &grid);
 
 // The summary: "更新対象の TEXT はありません．" or "w / t 個の TEXT を更新しました．",
 // with a line about the locked rows when there were any.

@@ -103,9 +103,10 @@ SearchFetch FetchMatchingTexts(const cad::Object &doc, const std::u16string &pat
     const cad::Variant &set = temp.variant();
     cad::Object ss = set.toObject();
     ss.call(u"Clear");
+    // Mode 5 (all) takes no points: they go as omitted arguments.
     cad::Argument args[5] = {{cad::Variant(5), false},
-                             {cad::Variant(), false},
-                             {cad::Variant(), false},
+                             cad::Argument::missing(),
+                             cad::Argument::missing(),
                              {cad::Variant(cad::Int16Array{0, 1}), true},
                              {cad::Variant(cad::VariantArray{cad::Variant(u"TEXT"), cad::Variant(pattern)}), true}};
     try {
@@ -136,12 +137,13 @@ SearchFetch FetchMatchingTexts(const cad::Object &doc, const std::u16string &pat
             r.records.push_back(std::move(t));
         }
     }
+    r.drawing = cad::IdentifyDrawing(doc);
     r.completed = true;
     return r;
 }
 
-SearchEnd RunSearch(const std::u16string &fieldText, bool headMatch, std::vector<Talvo2> &list, bool &runFlag,
-                    const SearchUi &ui)
+SearchEnd RunSearch(const std::u16string &fieldText, bool headMatch, std::vector<Talvo2> &list,
+                    cad::DrawingIdentity &listDrawing, bool &runFlag, const SearchUi &ui)
 {
     struct MainWindowBack {
         ~MainWindowBack() { mainWindowToFront(); }
@@ -176,5 +178,6 @@ SearchEnd RunSearch(const std::u16string &fieldText, bool headMatch, std::vector
     SortSearchResults(fetch.records, ui.label6, ui.pump);
     MarkLocked(fetch.records, fetch.lockedLayers);
     list = std::move(fetch.records);
+    listDrawing = std::move(fetch.drawing);
     return SearchEnd::Completed;
 }

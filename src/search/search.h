@@ -2,6 +2,7 @@
 
 #include "search/talvo2.h"
 
+#include "cad/drawingidentity.h"
 #include "cad/object.h"
 
 #include <functional>
@@ -38,7 +39,8 @@ void SortSearchResults(std::vector<Talvo2> &list, const LabelFn &label, const Pu
 struct SearchFetch {
     bool completed = false;  // ran to its end; false: aborted through runFlag
     std::vector<std::u16string> lockedLayers;
-    std::vector<Talvo2> records;  // selection order
+    std::vector<Talvo2> records;   // selection order
+    cad::DrawingIdentity drawing;  // the drawing searched, when completed
 };
 
 // Locked layers, then Select mode 5 over "SSTEMP" with the filter TEXT and
@@ -64,8 +66,9 @@ struct SearchUi {
 
 // The whole search over the running CAD: attach, activate (no minimising,
 // Escape), fetch, bring the CAD to the front again with Escape, and on
-// completion sort and mark locked records into `list`. The main window is
-// brought to the front on every path. A CAD error empties `list` and is
-// raised (the set is cleaned up first).
-SearchEnd RunSearch(const std::u16string &fieldText, bool headMatch, std::vector<Talvo2> &list, bool &runFlag,
-                    const SearchUi &ui);
+// completion sort and mark locked records into `list`, and the drawing
+// searched into `listDrawing`. The main window is brought to the front on
+// every path. A CAD error empties `list` and is raised (the set is
+// cleaned up first).
+SearchEnd RunSearch(const std::u16string &fieldText, bool headMatch, std::vector<Talvo2> &list,
+                    cad::DrawingIdentity &listDrawing, bool &runFlag, const SearchUi &ui);

@@ -147,9 +147,11 @@ private:
 
 }  // namespace
 
-AlignResult Align(const cad::Object &doc, std::vector<Talvo> &list, const Lines &lines, double dX, double dY,
-                  const ProgressFn &progress)
+AlignResult Align(const cad::Object &doc, const cad::DrawingIdentity &source, std::vector<Talvo> &list,
+                  const Lines &lines, double dX, double dY, const ProgressFn &progress)
 {
+    cad::RequireSameDrawing(doc, source);
+    refuseControlCharLines(lines, false, list.size());
     AlignResult r;
     try {
         // Closed on every path, also when the command stops on an error.

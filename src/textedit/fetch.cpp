@@ -1,6 +1,7 @@
 #include "textedit/fetch.h"
 
 #include "cad/connection.h"
+#include "cad/drawingidentity.h"
 
 namespace {
 
@@ -64,6 +65,7 @@ TextFetch FetchTexts(const cad::Object &doc, bool sortByCoordinates, const PumpF
     }
     if (sortByCoordinates && !r.records.empty())
         SortTexts(r.records, 3);
+    r.drawing = cad::IdentifyDrawing(doc);
     return r;
 }
 
@@ -128,5 +130,6 @@ AttrFetch FetchAttributes(const cad::Object &doc, const std::u16string &entry, b
     }
     if (sortByCoordinates)
         SortTexts(r.records, 3);
+    r.drawing = cad::IdentifyDrawing(doc);
     return r;
 }

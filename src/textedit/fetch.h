@@ -3,6 +3,7 @@
 #include "textedit/talvo.h"
 #include "textedit/textrules.h"
 
+#include "cad/drawingidentity.h"
 #include "cad/object.h"
 
 #include <functional>
@@ -12,8 +13,9 @@
 // What a TEXT pick gave. total <= 0: nothing was picked, and the caller
 // keeps its records and lines as they were.
 struct TextFetch {
-    int total = 0;               // picked entities
-    std::vector<Talvo> records;  // kept ones (not on a locked layer), final order
+    int total = 0;                 // picked entities
+    std::vector<Talvo> records;    // kept ones (not on a locked layer), final order
+    cad::DrawingIdentity drawing;  // where they came from
     int excluded() const { return total - int(records.size()); }
 };
 
@@ -33,7 +35,8 @@ std::u16string blockPatternOfEntry(const std::u16string &entry);
 struct AttrFetch {
     int blocks = 0;  // picked block references
     std::u16string tag;
-    std::vector<Talvo> records;  // one per attribute with that tag
+    std::vector<Talvo> records;    // one per attribute with that tag
+    cad::DrawingIdentity drawing;  // where they came from
 };
 
 // Picks block references and takes every attribute of the entry's tag.

@@ -8,8 +8,10 @@
 void ReferenceAttributeTag(const cad::Object &doc, TagFields &fields)
 {
     const cad::Object utility = doc.get(u"Utility").toObject();
-    std::array<cad::Argument, 5> args{};
-    for (int i = 0; i < 4; ++i)
+    // The picked object goes into an object slot (IDispatch**), the point,
+    // matrix and context into variant slots.
+    std::array<cad::Argument, 5> args{cad::Argument::objectOut()};
+    for (int i = 1; i < 4; ++i)
         args[size_t(i)].byRef = true;
     args[4].value = cad::Variant(u"TAG名を参照する属性を選択 : ");
     utility.callRef(u"GetSubEntity", args);

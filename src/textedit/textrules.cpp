@@ -1,9 +1,12 @@
 #include "textedit/textrules.h"
 
-#include "cad/connection.h"
+#include "base/controlchars.h"
 #include "base/strings.h"
+#include "cad/connection.h"
 
+#include <algorithm>
 #include <exception>
+#include <string>
 
 int UsedLineCount(const Lines &lines)
 {
@@ -11,6 +14,17 @@ int UsedLineCount(const Lines &lines)
         if (!base::isBlank(lines[std::size_t(i - 1)]))
             return i;
     return 0;
+}
+
+void refuseControlCharLines(const Lines &lines, bool attMode, std::size_t records)
+{
+    const std::size_t used = std::size_t(UsedLineCount(lines));
+    const std::size_t last = attMode ? std::min(used, records) : used;
+    for (std::size_t i = 0; i < last; ++i) {
+        if (!attMode && base::isBlank(lines[i]))
+            continue;
+        base::refuseControlChars(lines[i], cad::fromUtf8(std::to_string(i + 1)) + u" 行目");
+    }
 }
 
 const char16_t *positionMember(int alignment)

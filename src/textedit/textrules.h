@@ -21,6 +21,12 @@ using ProgressFn = std::function<void(int current, int total)>;
 // Lines up to and including the last non-blank one; 0 when all are blank.
 int UsedLineCount(const Lines &lines);
 
+// Raises, naming the line, when a line the command would write into the
+// drawing holds a control character (a typed Tab): in attribute mode every
+// line paired with one of the `records`, blank ones included; in text mode
+// every non-blank line up to the used line count (blank lines erase).
+void refuseControlCharLines(const Lines &lines, bool attMode, std::size_t records);
+
 inline bool isAttributeRecord(const Talvo &t)
 {
     return t.parentType == u"INSERT";

@@ -175,10 +175,12 @@ int lastWithEntity(const std::vector<Talvo> &list)
 }
 }  // namespace
 
-WriteBackResult WriteBack(const cad::Object &doc, std::vector<Talvo> &list, const Lines &lines, bool attMode, double dX,
-                          double dY, const PumpFn &pump, bool &runFlag, const ProgressFn &progress,
-                          const WriteBackMessageFn &message)
+WriteBackResult WriteBack(const cad::Object &doc, const cad::DrawingIdentity &source, std::vector<Talvo> &list,
+                          const Lines &lines, bool attMode, double dX, double dY, const PumpFn &pump, bool &runFlag,
+                          const ProgressFn &progress, const WriteBackMessageFn &message)
 {
+    cad::RequireSameDrawing(doc, source);
+    refuseControlCharLines(lines, attMode, list.size());
     WriteBackResult r;
     bool firstDone = list.empty();
     auto fail = [&](const std::exception &e) {

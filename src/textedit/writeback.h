@@ -3,6 +3,7 @@
 #include "textedit/talvo.h"
 #include "textedit/textrules.h"
 
+#include "cad/drawingidentity.h"
 #include "cad/object.h"
 
 #include <functional>
@@ -32,9 +33,12 @@ using WriteBackMessageFn = std::function<void(WriteBackMessage)>;
 // line count; when the first pass did not complete, every record that still
 // names an entity is kept, paired with its line. Then the drawing is
 // regenerated. `runFlag` is polled after each item, once `pump` has run.
-WriteBackResult WriteBack(const cad::Object &doc, std::vector<Talvo> &list, const Lines &lines, bool attMode, double dX,
-                          double dY, const PumpFn &pump, bool &runFlag, const ProgressFn &progress = {},
-                          const WriteBackMessageFn &message = {});
+// Raises cad::OtherDrawingError, changing nothing, when `doc` is not the
+// drawing `source` the records came from, and raises before anything is
+// written when a line to write holds a control character.
+WriteBackResult WriteBack(const cad::Object &doc, const cad::DrawingIdentity &source, std::vector<Talvo> &list,
+                          const Lines &lines, bool attMode, double dX, double dY, const PumpFn &pump, bool &runFlag,
+                          const ProgressFn &progress = {}, const WriteBackMessageFn &message = {});
 
 // Lengthens or cuts the records to `count`. Records added carry the next
 // step after the one before them, so no text is ever placed without a

@@ -55,12 +55,21 @@ std::size_t replaceLines(Lines &lines, const ReplaceOptions &options, MessagePac
         pacer, running);
 }
 
-std::size_t addToLines(Lines &lines, const AdditionOptions &options, MessagePacer &pacer, const bool &running)
+std::size_t addToLines(Lines &lines, const AdditionOptions &options, MessagePacer &pacer, const bool &running,
+                       int firstLine)
 {
+    int lineNumber = firstLine;
     return convertLines(
         lines,
-        [&options](std::u16string &line) {
-            std::optional<std::u16string> changed = addToNumber(line, options);
+        [&](std::u16string &line) {
+            std::optional<std::u16string> changed;
+            try {
+                changed = addToNumber(line, options);
+            } catch (const NumberRangeError &) {
+                throw ToolError(intToDecimal(lineNumber, 0)
+                                + u" 行目の数値が 32 ビットの範囲外のため、加算を中止しました．");
+            }
+            ++lineNumber;
             if (!changed)
                 return false;
             line = std::move(*changed);

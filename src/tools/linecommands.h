@@ -44,8 +44,11 @@ void parenthesesToZen(std::u16string &line);
 std::size_t convertLines(Lines &lines, Conversion conversion, MessagePacer &pacer, const bool &running);
 std::size_t replaceLines(Lines &lines, const ReplaceOptions &options, MessagePacer &pacer, const bool &running);
 // Blank lines and lines without a number stay as they are and are not
-// polled (only changed lines let messages run).
-std::size_t addToLines(Lines &lines, const AdditionOptions &options, MessagePacer &pacer, const bool &running);
+// polled (only changed lines let messages run). A number out of range
+// throws ToolError naming its line, `firstLine` being the number of
+// lines[0] in the editor; the caller then keeps the lines it had.
+std::size_t addToLines(Lines &lines, const AdditionOptions &options, MessagePacer &pacer, const bool &running,
+                       int firstLine = 1);
 
 // The strings of a run in order (the fixed text count times when there
 // is no start number); none for a count of 0 or less.

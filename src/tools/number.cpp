@@ -4,6 +4,7 @@
 #include "tools/tool_error.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace tools {
 
@@ -31,11 +32,6 @@ std::int32_t wrap(std::uint32_t value)
     return static_cast<std::int32_t>(value);
 }
 
-std::int32_t wrappingAdd(std::int32_t a, std::int32_t b)
-{
-    return wrap(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
-}
-
 std::u16string padded(std::u16string digits, int width, bool negative)
 {
     if (width > 0 && digits.size() < static_cast<std::size_t>(width))
@@ -45,12 +41,12 @@ std::u16string padded(std::u16string digits, int width, bool negative)
     return digits;
 }
 
-// Digits of a magnitude in base 8 or 10; the empty text for 0.
-std::u16string magnitudeDigits(std::uint32_t magnitude, std::uint32_t base)
+// Digits of a magnitude in base 8, 10 or 16; the empty text for 0.
+std::u16string magnitudeDigits(std::uint64_t magnitude, std::uint32_t base)
 {
     std::u16string digits;
     for (; magnitude != 0; magnitude /= base)
-        digits.insert(digits.begin(), static_cast<char16_t>(u'0' + magnitude % base));
+        digits.insert(digits.begin(), u"0123456789ABCDEF"[magnitude % base]);
     return digits;
 }
 
@@ -65,12 +61,16 @@ std::optional<std::u16string> addDecimal(std::u16string_view text, const Additio
     DigitSplit split = SplitDigitRun(text, options.fromEnd);
     if (split.number.empty())
         return std::nullopt;
-    // A run beyond 32 bits is not a number we can add to; keep the text.
+    // A run beyond 32 bits cannot be added to, as a sum beyond them
+    // cannot be written: both are refused alike.
     const std::optional<std::int32_t> value = parseDecimal(split.number);
     if (!value)
-        return std::nullopt;
-    const std::int32_t sum = wrappingAdd(*value, options.addend);
-    return split.head + intToDecimal(sum, static_cast<int>(split.number.size())) + split.tail;
+        throw NumberRangeError();
+    const std::int64_t sum = std::int64_t{*value} + options.addend;
+    if (sum < INT32_MIN || sum > INT32_MAX)
+        throw NumberRangeError();
+    return split.head + intToDecimal(static_cast<std::int32_t>(sum), static_cast<int>(split.number.size()))
+           + split.tail;
 }
 
 std::optional<std::u16string> addLastDigits(std::u16string_view text, const AdditionOptions &options)
@@ -79,22 +79,25 @@ std::optional<std::u16string> addLastDigits(std::u16string_view text, const Addi
     const std::size_t cut = text.size() > n ? text.size() - n : 0;
     const std::u16string_view head = text.substr(0, cut);
     const std::u16string_view candidate = text.substr(cut);
-    std::u16string result(head);
-    if (options.radix == Radix::Hexadecimal) {
-        if (!IsHexText(candidate))
-            return std::nullopt;
-        // At most 8 hexadecimal digits always fit.
-        const std::int32_t value = candidate.empty() ? 0 : *parseHex(candidate);
-        result += intToHex(wrappingAdd(value, options.addend), static_cast<int>(n));
-    } else {
-        if (!IsOctText(candidate))
-            return std::nullopt;
-        result += IntToOct(wrappingAdd(OctToInt(candidate), options.addend), static_cast<int>(n));
-    }
-    return result;
+    const bool hex = options.radix == Radix::Hexadecimal;
+    if (hex ? !IsHexText(candidate) : !IsOctText(candidate))
+        return std::nullopt;
+    // The candidate is an unsigned magnitude of at most 8 digits, so it
+    // always reads; the sum has no sign to be written with.
+    std::int64_t value = 0;
+    for (char16_t unit : candidate)
+        value = value * (hex ? 16 : 8) + hexValue(unit);
+    const std::int64_t sum = value + options.addend;
+    if (sum < 0 || sum > std::int64_t{UINT32_MAX})
+        throw NumberRangeError();
+    return std::u16string(head)
+           + padded(magnitudeDigits(static_cast<std::uint64_t>(sum), hex ? 16 : 8), static_cast<int>(n), false);
 }
 
 }  // namespace
+
+NumberRangeError::NumberRangeError() : ToolError(u"数値が 32 ビットの範囲外です")
+{}
 
 std::u16string_view radixCaption(Radix radix)
 {

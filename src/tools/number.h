@@ -1,13 +1,14 @@
 #pragma once
 
+#include "tools/tool_error.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
 // Number addition: find a number in a text and add a whole number to it.
-// All arithmetic is 32-bit signed and wraps on overflow, as the callers'
-// 32-bit fields do.
+// Nothing wraps: a number or a sum the rule cannot hold is refused.
 namespace tools {
 
 enum class Radix { Decimal, Hexadecimal, Octal };
@@ -57,6 +58,14 @@ std::optional<std::int32_t> parseDecimal(std::u16string_view text);
 // FFFFFFFF reads as -1.
 std::optional<std::int32_t> parseHex(std::u16string_view text);
 
+// A number, or its sum, outside what the rule holds: decimal runs and sums
+// are 32-bit signed; hexadecimal and octal candidates have no sign, so
+// their sums run from 0 to FFFFFFFF (what eight hexadecimal digits hold).
+class NumberRangeError : public ToolError {
+public:
+    NumberRangeError();
+};
+
 struct AdditionOptions {
     Radix radix = Radix::Decimal;
     bool fromEnd = true;  // decimal: take the last digit run
@@ -66,9 +75,10 @@ struct AdditionOptions {
 
 // Adds options.addend to the number in `text` by the rule of the radix.
 // Returns nothing when there is nothing to change: an addend of 0, blank
-// text, no digit run, a digit run beyond 32 bits, or a last-N candidate
-// that is not hexadecimal (octal). The decimal rule works on the trimmed text, so
-// surrounding blanks are gone from a changed text.
+// text, no digit run, or a last-N candidate that is not hexadecimal
+// (octal). Throws NumberRangeError for a digit run beyond 32 bits and for
+// a sum the rule cannot hold. The decimal rule works on the trimmed text,
+// so surrounding blanks are gone from a changed text.
 std::optional<std::u16string> addToNumber(std::u16string_view text, const AdditionOptions &options);
 
 }  // namespace tools

@@ -12,9 +12,9 @@ std::int32_t orDefault(const std::optional<std::int32_t> &value, std::int32_t fa
     return value ? *value : fallback;
 }
 
-std::int32_t readStart(const SerialFields &fields, SerialUse use)
+std::int32_t readStart(const SerialFields &fields)
 {
-    const std::int32_t fallback = use == SerialUse::Generation ? 1 : 0;
+    const std::int32_t fallback = 1;
     switch (fields.radix) {
     case Radix::Decimal: return orDefault(parseDecimal(fields.start), fallback);
     case Radix::Hexadecimal: return orDefault(parseHex(fields.start), fallback);
@@ -26,16 +26,14 @@ std::int32_t readStart(const SerialFields &fields, SerialUse use)
 std::int32_t readCount(const SerialFields &fields, SerialUse use)
 {
     const std::optional<std::int32_t> count = parseDecimal(fields.count);
-    if (fields.start.empty()) {
+    if (fields.start.empty() && !count) {
+        // Generation refuses it; the preview shows that nothing is made
+        // instead of an error box at every keystroke.
         if (use == SerialUse::Preview)
-            return orDefault(count, 0);
-        if (!count)
-            throw notAnIntegerError(fields.count);
-        return *count;
+            return 0;
+        throw notAnIntegerError(fields.count);
     }
-    if (use == SerialUse::Generation)
-        return orDefault(count, 1);
-    return orDefault(count, fields.radix == Radix::Decimal ? 0 : 1);
+    return orDefault(count, 1);
 }
 
 }  // namespace
@@ -49,18 +47,32 @@ SerialRun readSerialFields(const SerialFields &fields, SerialUse use)
     run.width = static_cast<int>(fields.start.size());
     run.radix = fields.radix;
     if (!run.fixedText)
-        run.start = readStart(fields, use);
+        run.start = readStart(fields);
     run.step = orDefault(parseDecimal(fields.step), 1);
     run.count = readCount(fields, use);
-    if (use == SerialUse::Generation && run.count > kMaxSerialCount)
+    if (use == SerialUse::Preview && run.count > kMaxSerialCount)
+        run.count = 0;  // refused when made
+    if (run.count > kMaxSerialCount)
         throw ToolError(u"作成数 " + intToDecimal(run.count, 0) + u" は多すぎます。" + intToDecimal(kMaxSerialCount, 0)
                         + u" 以下にしてください");
+    // The numbers run from the start to its last one; none may wrap.
+    if (!run.fixedText && run.count > 0) {
+        const std::int64_t last = std::int64_t{run.start} + std::int64_t{run.count - 1} * run.step;
+        if (last < INT32_MIN || last > INT32_MAX) {
+            if (use == SerialUse::Preview)
+                run.count = 0;
+            else
+                throw ToolError(u"最後の連番 " + intToDecimal(run.start, 0) + u" + " + intToDecimal(run.count - 1, 0)
+                                + u" × " + intToDecimal(run.step, 0) + u" が 32 ビットの範囲外です");
+        }
+    }
     return run;
 }
 
 std::u16string serialNumberText(const SerialRun &run, std::int32_t k)
 {
-    // 32-bit arithmetic that wraps instead of overflowing.
+    // Runs read by readSerialFields never wrap; wrapping here only keeps
+    // other runs free of signed overflow.
     const auto value = static_cast<std::int32_t>(
         static_cast<std::uint32_t>(run.start) + static_cast<std::uint32_t>(k) * static_cast<std::uint32_t>(run.step));
     switch (run.radix) {
@@ -80,13 +92,13 @@ std::u16string serialString(const SerialRun &run, std::int32_t k)
 
 std::u16string serialPreview(const SerialFields &fields)
 {
-    const std::u16string first = fields.prefix + fields.start + fields.suffix;
+    // The first and the last of the very strings the run makes.
     const SerialRun run = readSerialFields(fields, SerialUse::Preview);
+    if (run.count <= 0)
+        return {};
     if (run.fixedText)
-        return u"[ " + base::upperAscii(first) + u" ] x " + intToDecimal(run.count, 0);
-    const auto lastItem = static_cast<std::int32_t>(static_cast<std::uint32_t>(run.count) - 1u);
-    const std::u16string last = fields.prefix + serialNumberText(run, lastItem) + fields.suffix;
-    return base::upperAscii(u"[ " + first + u" ] ～ [ " + last + u" ]");
+        return u"[ " + serialString(run, 0) + u" ] x " + intToDecimal(run.count, 0);
+    return u"[ " + serialString(run, 0) + u" ] ～ [ " + serialString(run, run.count - 1) + u" ]";
 }
 
 }  // namespace tools

@@ -24,7 +24,8 @@ struct SerialFields {
 // freeze the program for minutes and flood the editor.
 inline constexpr std::int32_t kMaxSerialCount = 100000;
 
-// Generation and preview read some fields with different defaults.
+// Generation and preview read the fields alike; where generation refuses
+// a count, the preview reads it as 0 (nothing made).
 enum class SerialUse { Generation, Preview };
 
 struct SerialRun {
@@ -38,11 +39,12 @@ struct SerialRun {
     Radix radix = Radix::Decimal;
 };
 
-// Reads the fields; text that is not a number falls back to the default
-// of `use`. Throws ToolError "'x' は整数ではありません" (the dialog stays open)
-// for an octal start with a unit other than 0-9, and, when generating,
-// for a count that is not a whole number while there is no start number,
-// and, when generating, for a count above kMaxSerialCount.
+// Reads the fields; text that is not a number falls back to its default
+// (start 1, step 1, count 1). Throws ToolError "'x' は整数ではありません"
+// (the dialog stays open) for an octal start with a unit other than 0-9,
+// and, when generating, for a count that is not a whole number while there
+// is no start number, for a count above kMaxSerialCount, and for a run
+// whose last number lies beyond 32 bits.
 SerialRun readSerialFields(const SerialFields &fields, SerialUse use);
 
 // The number of item k: start + k * step in the run's radix, zero-padded
@@ -53,9 +55,11 @@ std::u16string serialNumberText(const SerialRun &run, std::int32_t k);
 // String k of the run, upper-cased in ASCII only.
 std::u16string serialString(const SerialRun &run, std::int32_t k);
 
-// The preview line: "[ FIRST ] ～ [ LAST ]", or "[ FIXED ] x n" without a
-// start number. Throws ToolError like readSerialFields. While the start
-// is not empty the caller shows radixCaption(fields.radix) beside it.
+// The preview line, the first and last string generation makes:
+// "[ FIRST ] ～ [ LAST ]", or "[ FIXED ] x n" without a start number; empty
+// when generation makes nothing. Throws ToolError for an octal start as
+// readSerialFields does. While the start is not empty the caller shows
+// radixCaption(fields.radix) beside it.
 std::u16string serialPreview(const SerialFields &fields);
 
 }  // namespace tools

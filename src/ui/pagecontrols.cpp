@@ -2,6 +2,7 @@
 
 #include "ui/anchors.h"
 #include "ui/captionfit.h"
+#include "ui/onelinefield.h"
 
 #include <QCheckBox>
 #include <QFont>
@@ -55,5 +56,6 @@ QLineEdit *makeEdit(QWidget *parent, const QString &name, int left, int top, int
     auto *e = new QLineEdit(parent);
     e->setObjectName(name);
     e->setGeometry(left, top, width, height);
+    keepOneLine(e);
     return e;
 }

@@ -2,8 +2,27 @@
 
 #include "ui/messages.h"
 
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
 TalvoApplication::TalvoApplication(int &argc, char **argv) : QApplication(argc, argv)
-{}
+{
+    installQtTranslation();
+}
+
+bool installQtTranslation()
+{
+    auto *translator = new QTranslator(QCoreApplication::instance());
+    const QLocale japanese(QLocale::Japanese, QLocale::Japan);
+    for (const QString &dir :
+         {QCoreApplication::applicationDirPath(), QLibraryInfo::path(QLibraryInfo::TranslationsPath)}) {
+        if (translator->load(japanese, QStringLiteral("qtbase"), QStringLiteral("_"), dir))
+            return QCoreApplication::installTranslator(translator);
+    }
+    delete translator;
+    return false;
+}
 
 bool TalvoApplication::notify(QObject *receiver, QEvent *event)
 {

@@ -4,7 +4,7 @@
 #include "app/mainform.h"
 #include "support/hostfixture.h"
 
-#include "cad/qt/targetcadform.h"
+#include "app/targetcadform.h"
 #include "cadhost/gui/drawingwindow.h"
 #include "tools/tool_error.h"
 #include "ui/guard.h"

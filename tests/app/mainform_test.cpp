@@ -174,7 +174,7 @@ void MainFormTest::pageControls_data()
     row("SpeedButton10", "取得", {3, 31, 48, 34});
     row("SpeedButton12", "中止", {51, 31, 50, 34}, false);
     row("SpeedButton11", "更新", {103, 31, 50, 34}, false);
-    row("SpeedButton13", "UNDO", {159, 43, 58, 22});
+    row("SpeedButton13", "UNDO", {159, 37, 58, 22});
     row("Label5", "", {223, 51, 0, 0});
     row("CheckBox2", "Enter=[ ↓ ]", {3, 66, 82, 17});
     row("CheckBox7", "Enter = 更新", {91, 66, 90, 17});

@@ -1,7 +1,7 @@
 #include "ui/ontop.h"
 #include "cad/connection.h"
 #include "ui/qstr.h"
-#include "cad/qt/targetcadform.h"
+#include "app/targetcadform.h"
 
 #include <QLineEdit>
 #include <QListWidget>

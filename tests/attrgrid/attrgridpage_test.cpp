@@ -1,9 +1,13 @@
 #include "attrhost.h"
 
+#include "textedit/fetch.h"
+#include "textedit/writeback.h"
+
 #include "attrgrid/gui/attrgridmodel.h"
 #include "attrgrid/gui/attrgridpage.h"
 #include "attrgrid/gui/attrgridview.h"
 
+#include "cadhost/errors.h"
 #include "state/mainstate.h"
 #include "ui/fonts.h"
 #include "ui/messages.h"
@@ -135,7 +139,7 @@ private slots:
         QVERIFY(page->SpeedButton11->isEnabled());
         QVERIFY(!page->SpeedButton12->isEnabled());
         QVERIFY(state->ATTmode);
-        QVERIFY(!state->runFlag);
+        QVERIFY(!state->busy.busy());
         QCOMPARE(state->sgUndoCnt, 0);
         QCOMPARE(page->ProgressBar1->value(), 0);
         // Widths fit the texts.
@@ -194,6 +198,61 @@ private slots:
         QVERIFY(at(2, 1).data(AttrGridModel::kChangedRole).toBool());
         // From the last column: column 1 of the next row.
         QCOMPARE(grid()->currentIndex(), at(1, 2));
+    }
+
+    void writesRefuseWhileAnotherDrawingIsActive_data()
+    {
+        QTest::addColumn<bool>("byEnter");
+        QTest::newRow("更新") << false;
+        QTest::newRow("Enter = 更新") << true;
+    }
+
+    // Fetched from one drawing, another one active whose attributes have
+    // the same handles: "更新" and Enter write nothing anywhere, the user
+    // is told, and the typing stays. The first drawing active again, the
+    // same command writes.
+    void writesRefuseWhileAnotherDrawingIsActive()
+    {
+        QFETCH(bool, byEnter);
+        fetchThree();
+        QCOMPARE(state->attr.drawing.name, u"Drawing1.dwg");
+        cadhost::Drawing &other = h->host.addDrawing();
+        other.addBlock({.name = u"EQ", .attributes = {{.tag = u"NAME"}, {.tag = u"RATING"}}});
+        other.addBlock({.name = u"EQN", .attributes = {{.tag = u"NAME"}}});
+        other.addBlock({.name = u"XY", .attributes = {{.tag = u"NAME"}}});
+        const auto twin = other.addInsert({.block = u"EQ", .attributes = {{u"NAME", u"O-1"}, {u"RATING", u"o"}}});
+        const cadhost::Entity &theirs = *other.entity(other.entity(twin)->attributes.at(0));
+        QCOMPARE(theirs.handle, h->attribute(ids[0], 0).handle);
+
+        page->CheckBox2->setChecked(false);
+        grid()->setFocus();
+        grid()->setCurrentIndex(at(1, 1));
+        model()->setCellText(1, 1, u"P-1a");
+        auto write = [&] {
+            if (byEnter)
+                key(Qt::Key_Return);
+            else
+                page->SpeedButton11->click();
+        };
+        g_messages.clear();
+        write();
+        QCOMPARE(g_messages.size(), 1);
+        QVERIFY(g_messages[0].startsWith(QStringLiteral("取得した図面とは別の図面がアクティブなため")));
+        QCOMPARE(h->attribute(ids[0], 0).text, u"P-1");
+        QCOMPARE(theirs.text, u"O-1");
+        QVERIFY(other.history().steps().empty());
+        QVERIFY(h->d.history().steps().empty());
+        QCOMPARE(text(1, 1), QStringLiteral("P-1a"));  // the typing stays, still changed
+        QVERIFY(at(1, 1).data(AttrGridModel::kChangedRole).toBool());
+
+        h->host.activate(0);
+        grid()->closeEditor();
+        grid()->setCurrentIndex(at(1, 1));
+        g_messages.clear();
+        write();
+        QVERIFY(g_messages.isEmpty());
+        QCOMPARE(h->attribute(ids[0], 0).text, u"P-1a");
+        QCOMPARE(other.entity(other.entity(twin)->attributes.at(0))->text, u"O-1");
     }
 
     void enterDownModeTypesAndMovesDown()
@@ -365,6 +424,204 @@ private slots:
         QCOMPARE(state->sgUndoCnt, 2);
         key(Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(text(2, 3), QStringLiteral("3kW"));
+    }
+
+    void writeBackLeavesValuesChangedSinceTheFetch()
+    {
+        fetchThree();
+        // The text tab's ATTR fetch and write-back change P-1 in the drawing.
+        h->host.scriptedPicker().queueIds({ids[0]});
+        AttrFetch f = FetchAttributes(h->doc(), u"NAME", false, {});
+        QCOMPARE(f.records.size(), std::size_t(1));
+        bool runFlag = true;
+        WriteBack(h->doc(), {}, f.records, {u"P-1 改"}, true, 0, 0, {}, runFlag);
+        QCOMPARE(h->attribute(ids[0], 0).text, u"P-1 改");
+        QVERIFY(!at(1, 1).data(AttrGridModel::kChangedRole).toBool());  // no change of the user's
+
+        model()->setCellText(2, 1, u"5kW");
+        page->SpeedButton11->click();
+        QCOMPARE(h->attribute(ids[0], 0).text, u"P-1 改");
+        QCOMPARE(h->attribute(ids[0], 1).text, u"5kW");
+        QCOMPARE(h->attribute(ids[3], 0).text, u"P-3");
+        QVERIFY(g_messages.isEmpty());
+    }
+
+    void aCellNotWrittenKeepsItsTypingAndIsReported()
+    {
+        fetchThree();
+        page->CheckBox7->setChecked(true);
+        page->CheckBox2->setChecked(false);
+        h->d.setLayerLocked(u"0", true);
+        grid()->setFocus();
+        grid()->setCurrentIndex(at(1, 2));
+        grid()->edit(at(1, 2));
+        auto *edit = qobject_cast<QLineEdit *>(grid()->cellDelegate()->openEditor());
+        QVERIFY(edit);
+        edit->setText(QStringLiteral("P-2z"));
+        key(Qt::Key_Return);
+        QCOMPARE(text(1, 2), QStringLiteral("P-2z"));
+        QVERIFY(at(1, 2).data(AttrGridModel::kChangedRole).toBool());
+        QCOMPARE(h->attribute(ids[1], 0).text, u"P-2");
+        QCOMPARE(g_messages.size(), 1);
+        QVERIFY2(g_messages[0].contains(QStringLiteral("2 行目「名称」")), qPrintable(g_messages[0]));
+        QVERIFY(g_messages[0].contains(QString::fromStdU16String(cadhost::kOnLockedLayer)));
+        QCOMPARE(grid()->currentIndex(), at(1, 3));  // Enter still moves on
+        QVERIFY(!grid()->editing());
+
+        // "更新" writes what it can and names the rest.
+        g_messages.clear();
+        model()->setCellText(2, 3, u"9kW");
+        page->SpeedButton11->click();
+        QCOMPARE(g_messages.size(), 1);
+        QVERIFY(g_messages[0].contains(QStringLiteral("2 行目「名称」")));
+        QVERIFY(g_messages[0].contains(QStringLiteral("3 行目「仕様」")));
+        QCOMPARE(text(1, 2), QStringLiteral("P-2z"));
+        QCOMPARE(text(2, 3), QStringLiteral("9kW"));
+        QCOMPARE(h->attribute(ids[3], 1).text, u"3kW");
+
+        h->d.setLayerLocked(u"0", false);
+        g_messages.clear();
+        page->SpeedButton11->click();
+        QVERIFY(g_messages.isEmpty());
+        QCOMPARE(h->attribute(ids[1], 0).text, u"P-2z");
+        QCOMPARE(h->attribute(ids[3], 1).text, u"9kW");
+        QVERIFY(!at(1, 2).data(AttrGridModel::kChangedRole).toBool());
+    }
+
+    void undoKeepsWhatTheOpenEditorHolds()
+    {
+        fetchThree();
+        grid()->setFocus();
+        grid()->setCurrentIndex(at(1, 1));
+        grid()->edit(at(1, 1));
+        auto *edit = qobject_cast<QLineEdit *>(grid()->cellDelegate()->openEditor());
+        QVERIFY(edit);
+        edit->setText(QStringLiteral("typed"));
+        state->sgUndoCnt = 0;  // nothing to undo
+        page->SpeedButton13->click();
+        QCOMPARE(text(1, 1), QStringLiteral("typed"));
+
+        // With an edit to undo, the typing is that edit and goes with it.
+        grid()->setCurrentIndex(at(1, 2));
+        grid()->edit(at(1, 2));
+        edit = qobject_cast<QLineEdit *>(grid()->cellDelegate()->openEditor());
+        QVERIFY(edit);
+        edit->setText(QStringLiteral("zz"));
+        page->SpeedButton13->click();
+        QCOMPARE(text(1, 2), QStringLiteral("P-2"));
+        QCOMPARE(text(1, 1), QStringLiteral("typed"));
+        QVERIFY(!grid()->editing());
+    }
+
+    // The cell editor is a one-line field: a two-line paste keeps its
+    // first line and the text around it.
+    void aTwoLinePasteIntoAnOpenCellKeepsItsFirstLine()
+    {
+        fetchThree();
+        grid()->setFocus();
+        grid()->setCurrentIndex(at(1, 1));
+        grid()->edit(at(1, 1));
+        auto *edit = qobject_cast<QLineEdit *>(grid()->cellDelegate()->openEditor());
+        QVERIFY(edit);
+        edit->setCursorPosition(2);
+        QApplication::clipboard()->setText(QStringLiteral("X\r\nY"));
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(edit->text(), QStringLiteral("P-X1"));
+    }
+
+    void excelCellsWithLineBreaksPasteAndCopyAsExcelWritesThem()
+    {
+        fetchThree();
+        grid()->setFocus();
+        // As Excel writes two rows, the first cell holding a line break.
+        QGuiApplication::clipboard()->setText(QStringLiteral("\"上\n下\"\t2kW\r\n\"say \"\"hi\"\"\"\t\r\n"));
+        select(1, 1, 1, 1);
+        key(Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(text(1, 1), QStringLiteral("上\n下"));
+        QCOMPARE(text(2, 1), QStringLiteral("2kW"));
+        QCOMPARE(text(1, 2), QStringLiteral("say \"hi\""));
+        QCOMPARE(state->sgUndoCnt, 4);
+
+        select(1, 1, 2, 2);
+        key(Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("\"上\n下\"\t2kW\r\nsay \"hi\"\t\r\n"));
+
+        // Neither "更新" nor Enter sends the line break; nothing of the command is written.
+        page->SpeedButton11->click();
+        QCOMPARE(g_messages.size(), 1);
+        QCOMPARE(g_messages[0],
+                 QStringLiteral("1 行目「名称」に制御文字 (LF) が含まれているため、書き込みを中止しました．"));
+        QCOMPARE(h->attribute(ids[0], 0).text, u"P-1");
+        QCOMPARE(h->attribute(ids[0], 1).text, u"1kW");
+        QCOMPARE(h->host.callCount(u"StartUndoMark"), 0);
+        page->CheckBox7->setChecked(true);
+        grid()->setCurrentIndex(at(1, 1));
+        key(Qt::Key_Return);
+        QCOMPARE(g_messages.size(), 2);
+        QCOMPARE(h->attribute(ids[0], 0).text, u"P-1");
+        QCOMPARE(text(1, 1), QStringLiteral("上\n下"));
+    }
+
+    void pasteTakesLfRowsAndLeavesTheCounterWhenItPlacesNothing()
+    {
+        fetchThree();
+        grid()->setFocus();
+        QGuiApplication::clipboard()->setText(QStringLiteral("a\tb\nc\td\n"));  // another program's text on Windows
+        select(1, 1, 1, 1);
+        key(Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(text(1, 1), QStringLiteral("a"));
+        QCOMPARE(text(1, 2), QStringLiteral("c"));
+        QCOMPARE(state->sgUndoCnt, 4);
+
+        QGuiApplication::clipboard()->setText(QStringLiteral("word"));
+        select(1, 3, 1, 3);
+        key(Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(text(1, 3), QStringLiteral("P-3"));
+        QCOMPARE(state->sgUndoCnt, 4);
+        key(Qt::Key_Z, Qt::ControlModifier);  // still the whole paste before it
+        QCOMPARE(text(1, 1), QStringLiteral("P-1"));
+        QCOMPARE(text(1, 2), QStringLiteral("P-2"));
+        QCOMPARE(text(2, 1), QStringLiteral("1kW"));
+
+        // Inside an open editor Ctrl+V pastes into its text.
+        grid()->setCurrentIndex(at(1, 2));
+        grid()->edit(at(1, 2));
+        auto *edit = qobject_cast<QLineEdit *>(grid()->cellDelegate()->openEditor());
+        QVERIFY(edit);
+        edit->setText(QStringLiteral("P-"));
+        edit->end(false);
+        QGuiApplication::clipboard()->setText(QStringLiteral("9"));
+        key(Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(edit->text(), QStringLiteral("P-9"));
+        QCOMPARE(text(1, 3), QStringLiteral("P-3"));
+    }
+
+    void rightClickInsideTheSelectionKeepsItForTheTools()
+    {
+        fetchThree();
+        page->CheckBox6->setChecked(true);
+        select(1, 1, 2, 2);
+        const int zooms = h->host.callCount(u"ZoomCenter");
+        QWidget *vp = grid()->viewport();
+        auto centre = [&](int col, int row) { return grid()->visualRect(at(col, row)).center(); };
+        QTest::mouseClick(vp, Qt::RightButton, Qt::NoModifier, centre(2, 2));
+        QCOMPARE(grid()->currentIndex(), at(1, 1));
+        cells::Selection s = page->selection();
+        QCOMPARE(QRect(s.left, s.top, s.columns(), s.rows()), QRect(1, 1, 2, 2));
+        QCOMPARE(h->host.callCount(u"ZoomCenter"), zooms);
+        page->N32->trigger();
+        QCOMPARE(text(1, 1), QStringLiteral("Ｐ－１"));
+        QCOMPARE(text(2, 1), QStringLiteral("１ｋＷ"));
+        QCOMPARE(text(1, 2), QStringLiteral("Ｐ－２"));
+        QCOMPARE(text(1, 3), QStringLiteral("P-3"));
+        QCOMPARE(state->sgUndoCnt, 4);
+
+        // A left click on the current cell centres the view on it again.
+        QTest::mouseClick(vp, Qt::LeftButton, Qt::NoModifier, centre(1, 1));
+        QCOMPARE(h->host.callCount(u"ZoomCenter"), zooms + 2);  // ZoomToPoint centres twice
+        // A right click outside the selection selects the cell it hits.
+        QTest::mouseClick(vp, Qt::RightButton, Qt::NoModifier, centre(1, 3));
+        QCOMPARE(grid()->currentIndex(), at(1, 3));
     }
 
     void tagSetFileCommands()

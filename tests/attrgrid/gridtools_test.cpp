@@ -81,6 +81,25 @@ TEST_F(GridTools, NumberAdditionRecordsOnlyChangedCells)
     EXPECT_EQ(counter, 5);
 }
 
+TEST_F(GridTools, NumberAdditionOutOfRangeNamesTheCellAndChangesNone)
+{
+    g.setCellText(2, 0, u"名称");
+    set({u"P1", u"P2147483647", u"P3"}, 2);
+    tools::AdditionOptions add;
+    add.addend = 1;
+    counter = 4;
+    try {
+        attrgrid::AddToCells(g, undo, counter, {2, 1, 2, 3}, add);
+        ADD_FAILURE() << "the sum beyond 32 bits was written";
+    } catch (const tools::ToolError &error) {
+        EXPECT_EQ(error.text(), u"2 行目「名称」の数値が 32 ビットの範囲外のため、加算を中止しました．");
+    }
+    EXPECT_EQ(g.cellText(2, 1), u"P1");
+    EXPECT_EQ(g.cellText(2, 3), u"P3");
+    EXPECT_EQ(undo.Count(), 0);
+    EXPECT_EQ(counter, 4);
+}
+
 TEST_F(GridTools, SerialNumbersFillTheCurrentColumnWithinTheRows)
 {
     tools::SerialRun run = tools::readSerialFields({}, tools::SerialUse::Generation);  // '00' .. '15'

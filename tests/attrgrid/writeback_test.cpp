@@ -2,6 +2,9 @@
 
 #include "attrgrid/attrwriteback.h"
 
+#include "base/usererror.h"
+#include "cadhost/errors.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -26,22 +29,25 @@ protected:
 
 }  // namespace
 
-TEST_F(AttrWriteTest, EveryReferencedCellInOneUndoGroup)
+TEST_F(AttrWriteTest, ChangedCellsOnlyInOneUndoGroup)
 {
     const auto steps = d.history().steps().size();
     data.cells.setCellText(1, 2, u"N2'");
     data.cells.setCellText(0, 1, u"ignored");  // no reference: never written
     EXPECT_TRUE(data.changed(1, 2));
+    // Changed in the drawing since the fetch; its cell is not changed.
+    d.modify(d.entity(ids[0])->attributes[0], u"TextString", [](cadhost::Entity &e) { e.text = u"N1 by CAD"; });
 
     AttrWriteResult r = WriteBackCells(doc(), data);
-    EXPECT_EQ(r.written, 6);
+    EXPECT_EQ(r.written, 1);
     EXPECT_EQ(r.skipped, 0);
-    EXPECT_EQ(host.callCount(u"TextString"), 6);  // unchanged cells too
-    EXPECT_EQ(host.callCount(u"Update"), 6);
+    EXPECT_EQ(host.callCount(u"TextString"), 1);
+    EXPECT_EQ(host.callCount(u"Update"), 1);
     EXPECT_EQ(drawn(1, 0), u"N2'");
+    EXPECT_EQ(drawn(0, 0), u"N1 by CAD");
     EXPECT_EQ(data.record(1, 2)->text, u"N2'");
     EXPECT_FALSE(data.changed(1, 2));
-    ASSERT_EQ(d.history().steps().size(), steps + 1);
+    ASSERT_EQ(d.history().steps().size(), steps + 2);
     EXPECT_EQ(d.history().steps().back().label, cadhost::UndoHistory::kGroupLabel);
     EXPECT_FALSE(d.history().groupOpen());
 
@@ -49,19 +55,51 @@ TEST_F(AttrWriteTest, EveryReferencedCellInOneUndoGroup)
     EXPECT_EQ(drawn(1, 0), u"N2");
 }
 
-TEST_F(AttrWriteTest, ErasedAttributeIsSkippedAndStaysChanged)
+TEST_F(AttrWriteTest, FailedCellsAreNamedWithTheirReasonAndKeepTheirText)
 {
     data.cells.setCellText(1, 1, u"gone?");
     data.cells.setCellText(2, 3, u"S3");
+    data.cells.setCellText(2, 2, u"locked?");
     d.erase(ids[0]);
+    d.addLayer(u"L");
+    d.modify(d.entity(ids[1])->attributes[1], u"Layer", [](cadhost::Entity &e) { e.layer = u"L"; });
+    d.setLayerLocked(u"L", true);
     AttrWriteResult r = WriteBackCells(doc(), data);
     EXPECT_EQ(r.skipped, 2);
-    EXPECT_EQ(r.written, 4);
+    EXPECT_EQ(r.written, 1);
     EXPECT_TRUE(data.changed(1, 1));
+    EXPECT_EQ(data.cells.cellText(2, 2), u"locked?");
     EXPECT_EQ(data.record(1, 1)->text, u"N1");
     EXPECT_EQ(drawn(2, 1), u"S3");
     EXPECT_EQ(host.callCount(u"StartUndoMark"), 1);
     EXPECT_EQ(host.callCount(u"EndUndoMark"), 1);
+    ASSERT_EQ(r.failures.size(), 2u);
+    EXPECT_EQ(r.failures[0].row, 1);
+    EXPECT_EQ(r.failures[0].reason, u"属性が図面にありません (削除されています)．");
+    EXPECT_EQ(r.failures[1].col, 2);
+    EXPECT_EQ(r.failures[1].reason, cadhost::kOnLockedLayer);
+    EXPECT_EQ(NotWrittenMessage(data, r),
+              std::u16string(u"次の 2 個のセルは書き込まれませんでした．\n")
+                  + u"1 行目「名」：属性が図面にありません (削除されています)．\n2 行目「仕」："
+                  + cadhost::kOnLockedLayer);
+    EXPECT_EQ(NotWrittenMessage(data, AttrWriteResult{}), u"");
+}
+
+TEST_F(AttrWriteTest, AControlCharacterInAChangedCellRefusesTheWholeWrite)
+{
+    data.cells.setCellText(1, 1, u"fine");
+    data.cells.setCellText(2, 2, u"two\nlines");
+    try {
+        WriteBackCells(doc(), data);
+        FAIL() << "written";
+    } catch (const base::UserError &e) {
+        EXPECT_EQ(e.text(), u"2 行目「仕」に制御文字 (LF) が含まれているため、書き込みを中止しました．");
+    }
+    EXPECT_THROW(WriteCellNow(doc(), data, 2, 2), base::UserError);
+    EXPECT_EQ(host.callCount(u"StartUndoMark"), 0);
+    EXPECT_EQ(host.callCount(u"TextString"), 0);
+    EXPECT_EQ(drawn(0, 0), u"N1");
+    EXPECT_TRUE(data.changed(2, 2));
 }
 
 TEST_F(AttrWriteTest, StoppingCadClosesTheGroupAndLosesNoCell)
@@ -94,15 +132,19 @@ TEST_F(AttrWriteTest, EmptyFetchStillOpensAndClosesAGroup)
 TEST_F(AttrWriteTest, EnterWritesOneCellAtOnce)
 {
     data.cells.setCellText(2, 2, u"written");
-    EXPECT_TRUE(WriteCellNow(doc(), data, data.cells, 2, 2));
+    EXPECT_EQ(WriteCellNow(doc(), data, 2, 2).written, 1);
     EXPECT_EQ(drawn(1, 1), u"written");
     EXPECT_FALSE(data.changed(2, 2));
     EXPECT_EQ(host.callCount(u"StartUndoMark"), 0);
 
-    data.cells.setCellText(2, 3, u"lost");
+    data.cells.setCellText(2, 3, u"kept");
     cad::Object before = doc();
     host.stop();
-    EXPECT_FALSE(WriteCellNow(before, data, data.cells, 2, 3));
-    EXPECT_EQ(data.cells.cellText(2, 3), u"S");                  // the edit is taken back
-    EXPECT_FALSE(WriteCellNow(before, data, data.cells, 0, 3));  // no reference
+    const AttrWriteResult r = WriteCellNow(before, data, 2, 3);
+    EXPECT_EQ(r.written, 0);
+    ASSERT_EQ(r.failures.size(), 1u);
+    EXPECT_EQ(r.failures[0].row, 3);
+    EXPECT_EQ(data.cells.cellText(2, 3), u"kept");  // the typing stays, marked as changed
+    EXPECT_TRUE(data.changed(2, 3));
+    EXPECT_EQ(WriteCellNow(before, data, 0, 3).written, 0);  // no reference
 }

@@ -1,6 +1,7 @@
 #include "cad/connection.h"
 
 #include "cad/automation.h"
+#include "cad/drawingidentity.h"
 #include "cad/messagefilter.h"
 
 #include "cadhost/testapi.h"
@@ -208,6 +209,37 @@ TEST_F(ConnectionTest, UndoMarkClosesTheGroupOnEveryPath)
     EXPECT_EQ(t.get(u"TextString").toString(), u"t");
 }
 
+TEST_F(ConnectionTest, RecordsOfAnotherDrawingAreRefused)
+{
+    // Two drawings never saved, then two saved files of the same name in
+    // different folders: only the drawing the records came from passes.
+    const cad::DrawingIdentity first = cad::IdentifyDrawing(doc());
+    EXPECT_EQ(first, (cad::DrawingIdentity{u"", u"Drawing1.dwg"}));
+    EXPECT_NO_THROW(cad::RequireSameDrawing(doc(), first));
+    EXPECT_NO_THROW(cad::RequireSameDrawing(doc(), {}));  // nothing fetched yet
+
+    host.addDrawing();
+    const cad::DrawingIdentity second = cad::IdentifyDrawing(doc());
+    EXPECT_EQ(second.name, u"Drawing2.dwg");
+    try {
+        cad::RequireSameDrawing(doc(), first);
+        FAIL() << "not refused";
+    } catch (const cad::OtherDrawingError &e) {
+        EXPECT_NE(e.text().find(u"Drawing1.dwg"), std::u16string::npos);  // names both drawings
+        EXPECT_NE(e.text().find(u"Drawing2.dwg"), std::u16string::npos);
+    }
+
+    host.addDrawing(u"C:\\a\\plan.dxf");
+    const cad::DrawingIdentity a = cad::IdentifyDrawing(doc());
+    host.addDrawing(u"C:\\b\\plan.dxf");
+    EXPECT_THROW(cad::RequireSameDrawing(doc(), a), cad::OtherDrawingError);
+    host.activate(2);
+    EXPECT_NO_THROW(cad::RequireSameDrawing(doc(), a));
+    EXPECT_THROW(cad::RequireSameDrawing(doc(), second), cad::OtherDrawingError);
+    host.activate(1);
+    EXPECT_NO_THROW(cad::RequireSameDrawing(doc(), second));
+}
+
 TEST(MessageFilter, LifeCycleAndAnswers)
 {
     EXPECT_EQ(cad::currentMessageFilter(), nullptr);
@@ -226,9 +258,9 @@ TEST(MessageFilter, LifeCycleAndAnswers)
             EXPECT_EQ(cad::currentMessageFilter(), &outer);
         }
         EXPECT_EQ(outer.HandleInComingCall(0, 0), cad::TMessageFilter::SERVERCALL_ISHANDLED);
-        EXPECT_EQ(outer.RetryRejectedCall(123456, cad::TMessageFilter::SERVERCALL_RETRYLATER), 1000);
+        EXPECT_EQ(outer.RetryRejectedCall(12345, cad::TMessageFilter::SERVERCALL_RETRYLATER), 1000);
         EXPECT_EQ(outer.RetryRejectedCall(0, cad::TMessageFilter::SERVERCALL_REJECTED), -1);
-        EXPECT_EQ(outer.MessagePending(0, 0), cad::TMessageFilter::PENDINGMSG_WAITNOPROCESS);
+        EXPECT_EQ(outer.MessagePending(0, 0), cad::TMessageFilter::PENDINGMSG_WAITDEFPROCESS);
     }  // destroyed while registered: revoked
     EXPECT_EQ(cad::currentMessageFilter(), nullptr);
 }
@@ -263,6 +295,25 @@ TEST_F(ConnectionTest, BusyHostIsRetriedThroughTheMessageFilter)
         EXPECT_EQ(e.text(), cadhost::kCallRejected);
     }
     EXPECT_EQ(app.get(u"HWND").toInt64(), kCad);
+}
+
+TEST_F(ConnectionTest, CadBusyForGoodFailsTheCallAfterTheFiltersLimit)
+{
+    Object app = cad::AttachCad();
+    cad::TMessageFilter filter;
+    filter.RegisterFilter();
+    host.faults().rejectBusy(1000);
+    try {
+        app.get(u"HWND");
+        FAIL() << "waited for good";
+    } catch (const cad::Error &e) {
+        EXPECT_EQ(e.text(), cadhost::kCallRejected);
+    }
+    // One wait per second until a minute has gone by.
+    EXPECT_EQ(win.log, Log(cad::TMessageFilter::kBusyLimit / 1000, "sleep 1000"));
+    EXPECT_EQ(host.callCount(u"HWND"), 0);
+    filter.RevokeFilter();
+    host.faults().clear();
 }
 
 }  // namespace

@@ -392,6 +392,132 @@ TEST_F(HostTest, StoppedHostAnswersNothing)
     EXPECT_EQ(errorText([&] { host.classIdFromProgId(u"AutoCAD.Application"); }), cad::kInvalidClassString);
 }
 
+// --- Several open drawings -----------------------------------------------------------
+
+TEST_F(HostTest, DocumentsNameTheOpenDrawings)
+{
+    Object docs = app.get(u"Documents").toObject();
+    EXPECT_EQ(docs.get(u"Count").toInt(), 1);
+    EXPECT_EQ(doc.get(u"Name"), Variant(u"Drawing1.dwg"));
+    EXPECT_EQ(doc.get(u"FullName"), Variant(u""));  // never saved
+    EXPECT_TRUE(doc.get(u"Active").toBool());
+
+    Drawing &second = host.addDrawing();
+    Drawing &third = host.addDrawing(u"C:\\図面\\B-101.dxf");
+    EXPECT_EQ(docs.get(u"Count").toInt(), 3);
+    EXPECT_EQ(host.activeIndex(), 2);
+    EXPECT_EQ(&host.drawing(), &third);
+    EXPECT_EQ(host.indexOf(second), 1);
+    Object active = app.get(u"ActiveDocument").toObject();
+    EXPECT_EQ(active.get(u"FullName"), Variant(u"C:\\図面\\B-101.dxf"));
+    EXPECT_EQ(active.get(u"Name"), Variant(u"B-101.dxf"));
+    EXPECT_EQ(active.call(u"GetVariable", {Variant(u"DWGNAME")}), Variant(u"B-101.dxf"));
+    EXPECT_FALSE(doc.get(u"Active").toBool());
+
+    // Item by 0-based index or by Name in any letter case.
+    EXPECT_EQ(docs.call(u"Item", {Variant(1)}).toObject().get(u"Name"), Variant(u"Drawing2.dwg"));
+    EXPECT_EQ(docs.call(u"Item", {Variant(u"drawing1.DWG")}).toObject().get(u"FullName"), Variant(u""));
+    EXPECT_EQ(errorText([&] { docs.call(u"Item", {Variant(3)}); }), kIndexOutOfRange);
+    EXPECT_EQ(errorText([&] { docs.call(u"Item", {Variant(u"Drawing9.dwg")}); }), kKeyNotFound);
+
+    // Saved under a new name: FullName and Name follow the file.
+    host.setFullName(1, u"/tmp/plan.dxf");
+    EXPECT_EQ(docs.call(u"Item", {Variant(1)}).toObject().get(u"Name"), Variant(u"plan.dxf"));
+    Object added = docs.call(u"Add").toObject();
+    EXPECT_EQ(added.get(u"Name"), Variant(u"Drawing3.dwg"));  // names are not reused
+    EXPECT_TRUE(added.get(u"Active").toBool());
+}
+
+TEST_F(HostTest, ActiveDocumentSwitchesAndObjectsStayWithTheirDrawing)
+{
+    int told = 0;
+    const int token = host.addDocumentObserver([&] { ++told; });
+    Object text = byHandle(left);
+    Drawing &other = host.addDrawing();
+    EXPECT_EQ(told, 1);
+    // A new drawing gives the same handles: the one of `left` names
+    // another text there.
+    EntityId twin = 0;
+    for (int i = 0; i < 100 && !twin; ++i)
+        if (EntityId t = other.addText({.text = u"unrelated"}); other.entity(t)->handle == d.entity(left)->handle)
+            twin = t;
+    ASSERT_NE(twin, 0u);
+
+    text.put(u"TextString", Variant(u"into the first"));
+    EXPECT_EQ(d.entity(left)->text, u"into the first");
+    EXPECT_EQ(other.entityByHandle(d.entity(left)->handle)->text, u"unrelated");
+    EXPECT_EQ(doc.call(u"HandleToObject", {Variant(d.entity(left)->handle)}).toObject().get(u"TextString"),
+              Variant(u"into the first"));
+    Object now = app.get(u"ActiveDocument").toObject();
+    EXPECT_EQ(now.call(u"HandleToObject", {Variant(d.entity(left)->handle)}).toObject().get(u"TextString"),
+              Variant(u"unrelated"));
+
+    // ActiveDocument is written, or a document activates itself.
+    app.put(u"ActiveDocument", Variant(doc));
+    EXPECT_EQ(host.activeIndex(), 0);
+    EXPECT_EQ(&host.drawing(), &d);
+    now.call(u"Activate");
+    EXPECT_EQ(host.activeIndex(), 1);
+    EXPECT_EQ(told, 3);
+    EXPECT_THROW(app.put(u"ActiveDocument", Variant(text)), cad::Error);
+    host.activate(0);
+    EXPECT_EQ(told, 4);
+    host.removeDocumentObserver(token);
+    host.activate(1);
+    EXPECT_EQ(told, 4);
+}
+
+TEST_F(HostTest, PicksRunInTheActiveDrawingOnly)
+{
+    Object set = newSet();
+    Drawing &other = host.addDrawing();
+    const EntityId there = other.addText({.text = u"there"});
+    // The user picks in the drawing on screen; a set of another drawing
+    // cannot be picked into.
+    host.scriptedPicker().queueIds({left});
+    EXPECT_EQ(errorText([&] { set.call(u"SelectOnScreen"); }), kNotActiveDocument);
+    host.scriptedPicker().queueSubEntity(other.entity(there)->handle);
+    Argument args[2] = {{Variant(), true}, {Variant(), true}};
+    EXPECT_EQ(errorText([&] { doc.get(u"Utility").toObject().callRef(u"GetSubEntity", args); }), kNotActiveDocument);
+
+    Object otherDoc = app.get(u"ActiveDocument").toObject();
+    Object picked = otherDoc.get(u"SelectionSets").toObject().call(u"Add", {Variant(u"P")}).toObject();
+    host.scriptedPicker().clear();
+    host.scriptedPicker().queueHandles({other.entity(there)->handle});
+    picked.call(u"SelectOnScreen");
+    ASSERT_EQ(picked.get(u"Count").toInt(), 1);
+    EXPECT_EQ(picked.call(u"Item", {Variant(0)}).toObject().get(u"TextString"), Variant(u"there"));
+}
+
+TEST_F(HostTest, DocumentsOpenGoesThroughTheLoader)
+{
+    Object docs = app.get(u"Documents").toObject();
+    EXPECT_THROW(docs.call(u"Open", {Variant(u"/x/a.dxf")}), cad::Error);  // no loader
+    EXPECT_EQ(host.documentCount(), 1);
+    std::vector<std::u16string> asked;
+    host.setLoader([&](const std::u16string &path, Drawing &into) {
+        asked.push_back(path);
+        if (path.ends_with(u"bad.dxf"))
+            throw std::runtime_error("line 7: bad group code");
+        into.addText({.text = u"loaded"});
+    });
+    Object opened = docs.call(u"Open", {Variant(u"/x/a.dxf")}).toObject();
+    EXPECT_EQ(opened.get(u"FullName"), Variant(u"/x/a.dxf"));
+    EXPECT_EQ(opened.get(u"Name"), Variant(u"a.dxf"));
+    EXPECT_EQ(host.activeIndex(), 1);
+    EXPECT_EQ(host.drawing().entity(host.drawing().modelSpace().at(0))->text, u"loaded");
+    EXPECT_EQ(errorText([&] { docs.call(u"Open", {Variant(u"/x/bad.dxf")}); }), u"line 7: bad group code");
+    EXPECT_EQ(host.documentCount(), 2);  // nothing added
+    EXPECT_EQ(host.activeIndex(), 1);
+    EXPECT_EQ(asked, (std::vector<std::u16string>{u"/x/a.dxf", u"/x/bad.dxf"}));
+    // A file already open is shown again, not read a second time.
+    host.activate(0);
+    EXPECT_EQ(docs.call(u"Open", {Variant(u"/x/a.dxf")}).toObject().get(u"Name"), Variant(u"a.dxf"));
+    EXPECT_EQ(host.documentCount(), 2);
+    EXPECT_EQ(host.activeIndex(), 1);
+    EXPECT_EQ(asked.size(), 2u);
+}
+
 TEST(SampleDrawing, BuildsAndIsSelectable)
 {
     Host host;

@@ -2,6 +2,8 @@
 #include "cells/clipboardrules.h"
 #include "cells/grideditkeys.h"
 
+#include "base/usererror.h"
+
 #include <gtest/gtest.h>
 
 using cells::CellMatrix;
@@ -32,16 +34,55 @@ struct GridEditKeysTest : ::testing::Test {
 
 }  // namespace
 
-TEST(ClipboardText, LinesAndPieces)
+TEST(ClipboardText, RowsAndCells)
 {
-    using V = std::vector<std::u16string>;
-    EXPECT_EQ(cells::ClipboardLines(u"1\t2\r\n3\t4\r\n"), (V{u"1\t2", u"3\t4"}));
-    EXPECT_EQ(cells::ClipboardLines(u"a\r\nb"), (V{u"a"}));  // no final CR LF: last line dropped
-    EXPECT_EQ(cells::ClipboardLines(u"word"), V{});
-    EXPECT_EQ(cells::ClipboardLines(u"a\nb\r\n\r\n"), (V{u"a\nb", u""}));
-    EXPECT_EQ(cells::LinePieces(u""), (V{u""}));
-    EXPECT_EQ(cells::LinePieces(u"a\t"), (V{u"a", u""}));
-    EXPECT_EQ(cells::LinePieces(u"\ta\t\tb"), (V{u"", u"a", u"", u"b"}));
+    using R = std::vector<std::vector<std::u16string>>;
+    EXPECT_EQ(cells::ClipboardRows(u"1\t2\r\n3\t4\r\n"), (R{{u"1", u"2"}, {u"3", u"4"}}));
+    EXPECT_EQ(cells::ClipboardRows(u"a\r\nb"), (R{{u"a"}}));  // no final row end: last line dropped
+    EXPECT_EQ(cells::ClipboardRows(u"word"), R{});
+    EXPECT_EQ(cells::ClipboardRows(u"a\t"), R{});
+    EXPECT_EQ(cells::ClipboardRows(u"\r\n"), (R{{u""}}));
+    EXPECT_EQ(cells::ClipboardRows(u"a\t\r\n"), (R{{u"a", u""}}));
+    EXPECT_EQ(cells::ClipboardRows(u"\ta\t\tb\r\n"), (R{{u"", u"a", u"", u"b"}}));
+    // LF ends a row as CR LF does; a lone CR is text.
+    EXPECT_EQ(cells::ClipboardRows(u"a\nb\r\n\r\n"), (R{{u"a"}, {u"b"}, {u""}}));
+    EXPECT_EQ(cells::ClipboardRows(u"1\t2\n3\t4\n"), (R{{u"1", u"2"}, {u"3", u"4"}}));
+    EXPECT_EQ(cells::ClipboardRows(u"a\rb\n"), (R{{u"a\rb"}}));
+}
+
+TEST(ClipboardText, ExcelQuotedCells)
+{
+    using R = std::vector<std::vector<std::u16string>>;
+    struct Case {
+        const char16_t *text;
+        R rows;
+    };
+    const Case cases[] = {
+        {u"\"a\nb\"\tx\r\n", {{u"a\nb", u"x"}}},                      // a cell with a line break
+        {u"\"a\r\nb\"\n", {{u"a\r\nb"}}},                             // CR LF inside stays
+        {u"\"say \"\"hi\"\"\"\t\"\"\r\n", {{u"say \"hi\"", u""}}},    // doubled quotes, empty quoted cell
+        {u"\"t\tu\"\r\n\"\"\"q\"\"\"\r\n", {{u"t\tu"}, {u"\"q\""}}},  // a TAB inside; a leading quote
+        {u"12\"\t\"x\" y\r\n", {{u"12\"", u"\"x\" y"}}},              // quotes that do not close a cell
+        {u"\"open\r\nrest\r\n", {{u"\"open"}, {u"rest"}}},            // never closed: plain text
+        {u"\"a\nb\"", R{}},                                           // no row end after it
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(cells::ClipboardRows(c.text), c.rows) << base::toUtf8(c.text);
+}
+
+TEST(ClipboardText, CopyQuotesCellsAsExcelDoes)
+{
+    CellMatrix g{3, 2};
+    g.setCellText(0, 0, u"a\nb");
+    g.setCellText(1, 0, u"say \"hi\"");
+    g.setCellText(2, 0, u"\"q\"");
+    g.setCellText(0, 1, u"t\tu");
+    g.setCellText(1, 1, u"plain");
+    const std::u16string copied = cells::CopyText(g, {0, 0, 2, 1});
+    EXPECT_EQ(copied, u"\"a\nb\"\tsay \"hi\"\t\"\"\"q\"\"\"\r\n\"t\tu\"\tplain\t\r\n");
+    // What is copied pastes back as the same cells.
+    using R = std::vector<std::vector<std::u16string>>;
+    EXPECT_EQ(cells::ClipboardRows(copied), (R{{u"a\nb", u"say \"hi\"", u"\"q\""}, {u"t\tu", u"plain", u""}}));
 }
 
 TEST_F(GridEditKeysTest, CopyLeavesCellsAndSetsCounterToOne)
@@ -98,7 +139,7 @@ TEST_F(GridEditKeysTest, PasteWithoutFinalLineBreakOrWithTrailingTab)
     EXPECT_TRUE(press(EditKey::V, true, {1, 1, 1, 1}));
     EXPECT_EQ(g.cellText(1, 1), u"B1");
     EXPECT_EQ(undo.Count(), 0);
-    EXPECT_EQ(counter, 1);
+    EXPECT_EQ(counter, 5);  // nothing placed: the last operation stays the one Ctrl+Z takes back
 
     clip = u"x\r\ny";  // the last line has no CR LF
     press(EditKey::V, true, {1, 1, 1, 1});

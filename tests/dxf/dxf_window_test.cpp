@@ -19,6 +19,8 @@
 
 #include <filesystem>
 #include <memory>
+#include <utility>
+#include <vector>
 
 using namespace cadhost;
 namespace fs = std::filesystem;
@@ -39,6 +41,27 @@ void answerNextBox(QMessageBox::StandardButton button, QString *text = nullptr)
         timer->deleteLater();
         if (text)
             *text = box->text();
+        box->button(button)->click();
+    });
+    timer->start(10);
+}
+
+// Answers the next message boxes, each asking about the file named beside
+// its answer, in that order.
+void answerBoxesAbout(std::vector<std::pair<QString, QMessageBox::StandardButton>> answers)
+{
+    auto *timer = new QTimer(qApp);
+    auto pending = std::make_shared<std::vector<std::pair<QString, QMessageBox::StandardButton>>>(std::move(answers));
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, pending] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || pending->empty() || !box->text().contains(pending->front().first))
+            return;
+        const QMessageBox::StandardButton button = pending->front().second;
+        pending->erase(pending->begin());
+        if (pending->empty()) {
+            timer->stop();
+            timer->deleteLater();
+        }
         box->button(button)->click();
     });
     timer->start(10);
@@ -65,6 +88,7 @@ private slots:
     void damagedFileReportsLineAndKeepsDrawing();
     void closingOrOpeningWithChangesAsks();
     void droppedFileOpens();
+    void closingATabAsksAboutItsDrawing();
     void builtInDrawingSavesAsNewFile();
 
 private:
@@ -166,18 +190,24 @@ void DxfWindowTest::closingOrOpeningWithChangesAsks()
     QVERIFY(m_window->isVisible());
     QVERIFY(m_host->isRunning());
 
-    // Opening another file: Save writes the first, then the second opens.
-    answerNextBox(QMessageBox::Save);
+    // Opening another file asks nothing: it opens beside the first, whose
+    // changes stay open and unsaved.
     QVERIFY(m_window->openFile(second));
-    QVERIFY(dxf::readFile(first.toStdString()).find("未保存") != std::string::npos);
+    QCOMPARE(m_host->documentCount(), 3);
     QCOMPARE(m_window->filePath(), second);
-
-    // Discard on close: the file stays as it was.
-    d.modify(textId(d, u"右寄せ"), u"TextString", [](Entity &e) { e.text = u"捨てる"; });
+    QVERIFY(&m_host->drawing() != &d);
+    QVERIFY(dxf::readFile(first.toStdString()).find("未保存") == std::string::npos);
+    Drawing &d2 = m_host->drawing();
+    d2.modify(textId(d2, u"右寄せ"), u"TextString", [](Entity &e) { e.text = u"捨てる"; });
     const std::string before = dxf::readFile(second.toStdString());
-    answerNextBox(QMessageBox::Discard);
+
+    // Closing asks about each changed drawing: Save writes the first,
+    // Discard leaves the second's file as it was.
+    answerBoxesAbout({{QStringLiteral("r2010_utf8.dxf"), QMessageBox::Save},
+                      {QStringLiteral("r12_cp932.dxf"), QMessageBox::Discard}});
     QVERIFY(m_window->close());
     QVERIFY(!m_host->isRunning());
+    QVERIFY(dxf::readFile(first.toStdString()).find("未保存") != std::string::npos);
     QVERIFY(dxf::readFile(second.toStdString()) == before);
 }
 
@@ -200,6 +230,28 @@ void DxfWindowTest::droppedFileOpens()
     refused.setAccepted(false);
     QApplication::sendEvent(m_window.get(), &refused);
     QVERIFY(!refused.isAccepted());
+}
+
+void DxfWindowTest::closingATabAsksAboutItsDrawing()
+{
+    const QString path = copyOf("r2010_utf8.dxf");
+    QVERIFY(m_window->openFile(path));
+    Drawing &d = m_host->drawing();
+    d.modify(textId(d, u"上中央"), u"TextString", [](Entity &e) { e.text = u"未保存"; });
+    m_host->activate(0);
+    // Opening a file already open shows it again rather than a second copy.
+    QVERIFY(m_window->openFile(path));
+    QCOMPARE(m_host->documentCount(), 2);
+    QCOMPARE(m_host->activeIndex(), 1);
+
+    answerNextBox(QMessageBox::Cancel);
+    QVERIFY(!m_window->closeDrawing(1));
+    QCOMPARE(m_host->documentCount(), 2);
+    answerNextBox(QMessageBox::Discard);
+    QVERIFY(m_window->closeDrawing(1));
+    QCOMPARE(m_host->documentCount(), 1);
+    QVERIFY(m_window->filePath().isEmpty());  // the sample is shown again
+    QVERIFY(dxf::readFile(path.toStdString()).find("未保存") == std::string::npos);
 }
 
 void DxfWindowTest::builtInDrawingSavesAsNewFile()

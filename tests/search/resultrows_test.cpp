@@ -85,13 +85,13 @@ TEST_F(ResultRows, EnterWritesAChangedRowOnly)
 
     // Unchanged: no CAD call.
     host.resetCallCounts();
-    EXPECT_EQ(WriteRowOnEnter(list, grid, rowOf(u"ABC")), RowWrite::Skipped);
+    EXPECT_EQ(WriteRowOnEnter({}, list, grid, rowOf(u"ABC")), RowWrite::Skipped);
     EXPECT_EQ(host.callCount(u"HandleToObject"), 0);
 
     // Changed: written, read back, no longer changed; no undo group.
     const int r = rowOf(u"ABC");
     grid.setCellText(0, r, u"ABD");
-    EXPECT_EQ(WriteRowOnEnter(list, grid, r), RowWrite::Written);
+    EXPECT_EQ(WriteRowOnEnter({}, list, grid, r), RowWrite::Written);
     EXPECT_EQ(stringOf(a), u"ABD");
     EXPECT_EQ(list[std::size_t(grid.ref(0, r) - 1)].text, u"ABD");
     EXPECT_FALSE(IsChangedRow(list, grid, r));
@@ -100,7 +100,7 @@ TEST_F(ResultRows, EnterWritesAChangedRowOnly)
     // Locked: the cell shows the fetched text again, the drawing keeps it.
     const int lr = rowOf(u"KEEP");
     grid.setCellText(0, lr, u"NEW");
-    EXPECT_EQ(WriteRowOnEnter(list, grid, lr), RowWrite::Locked);
+    EXPECT_EQ(WriteRowOnEnter({}, list, grid, lr), RowWrite::Locked);
     EXPECT_EQ(grid.cellText(0, lr), u"KEEP");
     EXPECT_EQ(stringOf(k), u"KEEP");
 }
@@ -111,12 +111,12 @@ TEST_F(ResultRows, EnterOnAnErasedTextKeepsTheEdit)
     searchAll();
     d.erase(a);
     grid.setCellText(0, 0, u"EDITED");
-    EXPECT_EQ(WriteRowOnEnter(list, grid, 0), RowWrite::Failed);
+    EXPECT_EQ(WriteRowOnEnter({}, list, grid, 0), RowWrite::Failed);
     EXPECT_EQ(grid.cellText(0, 0), u"EDITED");
     EXPECT_TRUE(IsChangedRow(list, grid, 0));
 
     host.stop();
-    EXPECT_EQ(WriteRowOnEnter(list, grid, 0), RowWrite::NoCad);
+    EXPECT_EQ(WriteRowOnEnter({}, list, grid, 0), RowWrite::NoCad);
     EXPECT_EQ(grid.cellText(0, 0), u"EDITED");
 }
 
@@ -133,7 +133,7 @@ TEST_F(ResultRows, UpdateWritesChangedRowsInOneGroupAndCountsLockedOnes)
     grid.setCellText(0, rowOf(u"L1"), u"L2");
     const auto stepsBefore = d.history().steps().size();
 
-    UpdateRun run = RunUpdate(list, grid);
+    UpdateRun run = RunUpdate({}, list, grid);
     EXPECT_TRUE(run.wrote);
     EXPECT_EQ(run.count.targets, 2);
     EXPECT_EQ(run.count.written, 2);
@@ -163,7 +163,7 @@ TEST_F(ResultRows, UpdateCountsAFailedWriteInTargetsOnly)
     grid.setCellText(0, 1, u"B2");
     d.erase(b);
 
-    UpdateRun run = RunUpdate(list, grid);
+    UpdateRun run = RunUpdate({}, list, grid);
     EXPECT_EQ(run.count.targets, 2);
     EXPECT_EQ(run.count.written, 1);
     EXPECT_EQ(UpdateMessage(run.count), u"1 / 2 個の TEXT を更新しました．");
@@ -174,7 +174,7 @@ TEST_F(ResultRows, UpdateCountsAFailedWriteInTargetsOnly)
 
 TEST_F(ResultRows, UpdateWithoutRecordsOrCadWritesNothing)
 {
-    UpdateRun run = RunUpdate(list, grid);
+    UpdateRun run = RunUpdate({}, list, grid);
     EXPECT_FALSE(run.wrote);
     EXPECT_EQ(UpdateMessage(run.count), u"更新対象の TEXT はありません．");
 
@@ -182,7 +182,7 @@ TEST_F(ResultRows, UpdateWithoutRecordsOrCadWritesNothing)
     searchAll();
     grid.setCellText(0, 0, u"B");
     host.stop();
-    EXPECT_FALSE(RunUpdate(list, grid).wrote);
+    EXPECT_FALSE(RunUpdate({}, list, grid).wrote);
 }
 
 TEST_F(ResultRows, UpdateRestoresAMinimisedCadWithoutBringingItForward)
@@ -192,7 +192,7 @@ TEST_F(ResultRows, UpdateRestoresAMinimisedCadWithoutBringingItForward)
     grid.setCellText(0, 0, u"B");
     win.minimised.insert(5);
     win.clearLog();
-    RunUpdate(list, grid);
+    RunUpdate({}, list, grid);
     EXPECT_EQ(win.log, (std::vector<std::string>{"restore 5", "sleep 500"}));
 }
 

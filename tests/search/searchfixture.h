@@ -47,10 +47,11 @@ public:
             if (onPump)
                 onPump();
         };
-        return RunSearch(field, headMatch, list, runFlag, ui);
+        return RunSearch(field, headMatch, list, searched, runFlag, ui);
     }
 
     bool runFlag = false;
+    cad::DrawingIdentity searched;  // the drawing the last search read
     std::vector<std::u16string> labels;
     std::u16string label7;
     std::function<void()> onPump;

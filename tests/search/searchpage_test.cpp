@@ -327,6 +327,56 @@ private slots:
                  QStringLiteral("更新対象の TEXT はありません．\nロック画層の TEXT 2 個は更新されません．"));
     }
 
+    void writesRefuseWhileAnotherDrawingIsActive_data()
+    {
+        QTest::addColumn<bool>("byEnter");
+        QTest::newRow("更新") << false;
+        QTest::newRow("Enter=更新") << true;
+    }
+
+    // Searched in one drawing, another active whose texts have the same
+    // handles: "更新" and Enter write nothing anywhere and the user is told
+    // (no summary); the edit stays. The first drawing active again, the
+    // same command writes.
+    void writesRefuseWhileAnotherDrawingIsActive()
+    {
+        QFETCH(bool, byEnter);
+        auto a = sh->text(u"ABC", 5, 6);
+        searchFor(QString());
+        QCOMPARE(state->searchListDrawing.name, u"Drawing1.dwg");
+        cadhost::Drawing &other = sh->host.addDrawing();
+        auto twin = other.addText({.text = u"OTHER"});
+        QCOMPARE(other.entity(twin)->handle, sh->d.entity(a)->handle);
+
+        auto write = [&] {
+            if (byEnter) {
+                typeInto(0, QStringLiteral("ABD"));
+                pressEnter();
+            } else {
+                setCell(0, QStringLiteral("ABD"));
+                page->SpeedButton15->click();
+            }
+        };
+        g_messages.clear();
+        write();
+        QCOMPARE(g_messages.size(), 1);
+        QVERIFY(g_messages[0].startsWith(QStringLiteral("取得した図面とは別の図面がアクティブなため")));
+        QCOMPARE(sh->stringOf(a), u"ABC");
+        QCOMPARE(other.entity(twin)->text, u"OTHER");
+        QVERIFY(other.history().steps().empty());
+        QCOMPARE(cell(0), QStringLiteral("ABD"));
+        QCOMPARE(state->searchList[0].text, u"ABC");
+
+        sh->host.activate(0);
+        g_messages.clear();
+        grid()->setCurrentIndex(model()->index(0, 0));
+        write();
+        QCOMPARE(sh->stringOf(a), u"ABD");
+        QCOMPARE(other.entity(twin)->text, u"OTHER");
+        if (!byEnter)
+            QCOMPARE(g_messages, QStringList{QStringLiteral("1 / 1 個の TEXT を更新しました．")});
+    }
+
     void ctrlZUndoesAnEditAndAWholePaste()
     {
         for (auto s : {u"1", u"2", u"3", u"4", u"5", u"6"})
@@ -359,6 +409,67 @@ private slots:
         QVERIFY(grid()->openEditor());
         tabs.reset();  // the page goes with its editor open
         page = nullptr;
+    }
+
+    void updateWritesWhatTheOpenEditorHolds()
+    {
+        const auto abc = sh->text(u"ABC"), xyz = sh->text(u"XYZ");
+        searchFor(QString());
+        setCell(rowOf("XYZ"), QStringLiteral("XYZ2"));
+        QVERIFY(page->SpeedButton15->isEnabled());
+        typeInto(rowOf("ABC"), QStringLiteral("ABD"));  // not committed yet
+        page->SpeedButton15->click();
+        QCOMPARE(sh->stringOf(abc), u"ABD");
+        QCOMPARE(sh->stringOf(xyz), u"XYZ2");
+        QCOMPARE(g_messages, QStringList{QStringLiteral("2 / 2 個の TEXT を更新しました．")});
+        QVERIFY(!grid()->openEditor());
+    }
+
+    void rowsHoldingAControlCharacterAreNeverWritten()
+    {
+        const auto abc = sh->text(u"ABC"), xyz = sh->text(u"XYZ");
+        searchFor(QString());
+        setCell(0, QStringLiteral("AB2"));
+        // As a paste of an Excel cell with a line break leaves it.
+        QGuiApplication::clipboard()->setText(QStringLiteral("\"X\nY\"\r\n"));
+        select(1);
+        grid()->setFocus();
+        QTest::keyClick(grid(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(cell(1), QStringLiteral("X\nY"));
+        page->SpeedButton15->click();
+        QCOMPARE(g_messages,
+                 QStringList{QStringLiteral("2 行目に制御文字 (LF) が含まれているため、書き込みを中止しました．")});
+        QCOMPARE(sh->stringOf(abc), u"ABC");  // nothing of the update
+        QCOMPARE(sh->stringOf(xyz), u"XYZ");
+        QCOMPARE(sh->host.callCount(u"StartUndoMark"), 0);
+
+        // Enter with "Enter=更新" refuses it as well, and the row keeps the text.
+        page->CheckBox5->setChecked(true);
+        select(1);
+        pressEnter();
+        QCOMPARE(g_messages.size(), 2);
+        QCOMPARE(sh->stringOf(xyz), u"XYZ");
+        QCOMPARE(cell(1), QStringLiteral("X\nY"));
+    }
+
+    void ctrlVInAnOpenEditorPastesIntoItsText()
+    {
+        sh->text(u"ABC");
+        searchFor(QString());
+        select(0);
+        QTest::keyClick(grid(), Qt::Key_F2);
+        auto *line = qobject_cast<QLineEdit *>(grid()->openEditor());
+        QVERIFY(line);
+        line->end(false);
+        QGuiApplication::clipboard()->setText(QStringLiteral("-9"));
+        QTest::keyClick(line, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(line->text(), QStringLiteral("ABC-9"));
+        QVERIFY(grid()->openEditor());
+
+        // A one-line field: a two-line paste keeps its first line.
+        QGuiApplication::clipboard()->setText(QStringLiteral("X\r\nY"));
+        QTest::keyClick(line, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(line->text(), QStringLiteral("ABC-9X"));
     }
 };
 

@@ -37,7 +37,7 @@ protected:
                               PumpFn pump = {})
     {
         runFlag = true;
-        return WriteBack(doc(), list, lines, attMode, dX, dY, pump, runFlag);
+        return WriteBack(doc(), {}, list, lines, attMode, dX, dY, pump, runFlag);
     }
 };
 
@@ -342,7 +342,7 @@ TEST_F(TextLogic, FailuresEndTheCommandWithTheUndoGroupClosed)
     ASSERT_TRUE(d.undo());
     EXPECT_EQ(texts(), (std::vector<std::u16string>{u"a", u"b"}));
 
-    auto r2 = Align(doc(), list, {u"A", u"B", u"C"}, 0, 10);
+    auto r2 = Align(doc(), {}, list, {u"A", u"B", u"C"}, 0, 10);
     EXPECT_TRUE(r2.failed);
     EXPECT_FALSE(d.history().groupOpen());
 }
@@ -372,7 +372,7 @@ TEST_F(TextLogic, AlignRespacesWritesAndIsOneUndoStep)
     std::vector<EntityId> ids = {text(u"a", 0, 5), text(u"b", 7, 5), d.addText(right)};
     auto list = fetched(ids);
     const std::size_t stepsBefore = d.history().steps().size();
-    auto r = Align(doc(), list, {u"a", u"B", u"r", u"x", u"y"}, 10, 0);
+    auto r = Align(doc(), {}, list, {u"a", u"B", u"r", u"x", u"y"}, 10, 0);
     EXPECT_FALSE(r.failed);
     EXPECT_FALSE(r.regenerated);
     EXPECT_EQ(entity(ids[0]).insertionPoint, (cad::Point{0, 5, 0}));
@@ -392,7 +392,7 @@ TEST_F(TextLogic, AlignWithATinyStepOnlyErasesTrailingRecords)
 {
     std::vector<EntityId> ids = {text(u"a", 0, 0), text(u"b", 3, 0), text(u"c", 9, 0)};
     auto list = fetched(ids);
-    auto r = Align(doc(), list, {u"a", u"b", u""}, 0.005, 0.005);
+    auto r = Align(doc(), {}, list, {u"a", u"b", u""}, 0.005, 0.005);
     EXPECT_TRUE(r.regenerated);
     EXPECT_EQ(entity(ids[1]).insertionPoint, (cad::Point{3, 0, 0}));
     EXPECT_EQ(d.entity(ids[2]), nullptr);
@@ -405,7 +405,7 @@ TEST_F(TextLogic, AlignTurnsABlankedMiddleLineIntoAPlaceholderAtItsStep)
 {
     std::vector<EntityId> ids = {text(u"a", 0, 0, u"0", 0, 2), text(u"b", 1, 1), text(u"c", 5, 5)};
     auto list = fetched(ids);
-    Align(doc(), list, {u"a", u"", u"c"}, 0, -10);
+    Align(doc(), {}, list, {u"a", u"", u"c"}, 0, -10);
     EXPECT_EQ(d.entity(ids[1]), nullptr);
     EXPECT_EQ(pointOf(list[1]), (cad::Point{0, -10, 0}));
     EXPECT_EQ(entity(ids[2]).insertionPoint, (cad::Point{0, -20, 0}));

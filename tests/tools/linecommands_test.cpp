@@ -45,6 +45,30 @@ TEST(LineCommands, ConvertReplaceAndAdd)
     EXPECT_EQ(numbers, (Lines{u"SW-010", u"  ", u"P", u"P8"}));
 }
 
+TEST(LineCommands, AdditionOutOfRangeNamesTheEditorLine)
+{
+    tools::MessagePacer pacer(nullptr);
+    const bool running = true;
+    tools::AdditionOptions add;
+    add.addend = 1;
+    const struct {
+        int firstLine;
+        std::u16string message;
+    } cases[] = {
+        {1, u"3 行目の数値が 32 ビットの範囲外のため、加算を中止しました．"},
+        {7, u"9 行目の数値が 32 ビットの範囲外のため、加算を中止しました．"},
+    };
+    for (const auto &c : cases) {
+        Lines lines{u"P1", u"", u"P2147483647", u"P2"};
+        try {
+            tools::addToLines(lines, add, pacer, running, c.firstLine);
+            ADD_FAILURE() << "the sum beyond 32 bits was written";
+        } catch (const tools::ToolError &error) {
+            EXPECT_EQ(error.text(), c.message);
+        }
+    }
+}
+
 TEST(LineCommands, AbortKeepsTheLinesConvertedSoFar)
 {
     Lines lines(6, u"a");

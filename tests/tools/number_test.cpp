@@ -67,12 +67,7 @@ TEST(addToNumber, DecimalRule)
         // Sign before the zero padding, not inside it.
         {u"003", Radix::Decimal, -5, true, 2, u"-002"},
         {u"X5Y", Radix::Decimal, -15, true, 2, u"X-10Y"},
-        // A run beyond 32 bits is left alone rather than read as 0.
-        {u"12345678901", Radix::Decimal, 1, true, 2, std::nullopt},
-        {u"99999999999", Radix::Decimal, 1, true, 2, std::nullopt},
         {u"00000000002147483647", Radix::Decimal, -1, true, 2, u"00000000002147483646"},
-        // 32-bit arithmetic wraps.
-        {u"2147483647", Radix::Decimal, 1, true, 2, u"-2147483648"},
     };
     for (const AdditionCase &c : cases) {
         EXPECT_EQ(add(c.text, c.radix, c.addend, c.fromEnd, c.digitCount), c.expected)
@@ -87,15 +82,12 @@ TEST(addToNumber, DigitCountRule)
         {u"FF", Radix::Hexadecimal, 1, true, 2, u"100"},
         {u"G1", Radix::Hexadecimal, 1, true, 2, std::nullopt},
         {u"A", Radix::Hexadecimal, 1, true, 2, u"0B"},
-        {u"FFFFFFFF", Radix::Hexadecimal, 1, true, 8, u"00000000"},
-        {u"00", Radix::Hexadecimal, -1, true, 2, u"FFFFFFFF"},
         {u"x0f", Radix::Hexadecimal, 0, true, 2, std::nullopt},
         // Not trimmed: a trailing blank spoils the candidate.
         {u"0A ", Radix::Hexadecimal, 1, true, 2, std::nullopt},
         {u"R07", Radix::Octal, 1, true, 2, u"R10"},
         {u"R08", Radix::Octal, 1, true, 2, std::nullopt},
         {u"7", Radix::Octal, 1, true, 3, u"010"},
-        {u"01", Radix::Octal, -3, true, 2, u"-02"},
         // Blank texts are never changed, in any radix.
         {u"", Radix::Hexadecimal, 1, true, 2, std::nullopt},
         {u"", Radix::Octal, 1, true, 2, std::nullopt},
@@ -105,6 +97,61 @@ TEST(addToNumber, DigitCountRule)
         EXPECT_EQ(add(c.text, c.radix, c.addend, c.fromEnd, c.digitCount), c.expected)
             << std::string(c.text.begin(), c.text.end());
     }
+}
+
+// The changed text, "=" when the text stays as it is, "!" when the number
+// or its sum is refused as out of range.
+std::u16string outcome(std::u16string_view text, Radix radix, std::int32_t addend, int digitCount = 2)
+{
+    try {
+        const std::optional<std::u16string> changed = add(text, radix, addend, true, digitCount);
+        return changed ? *changed : u"=";
+    } catch (const tools::NumberRangeError &) {
+        return u"!";
+    }
+}
+
+TEST(addToNumber, NothingWrapsAtThe32BitEdge)
+{
+    constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+    struct Case {
+        std::u16string text;
+        Radix radix;
+        std::int32_t addend;
+        int digitCount;
+        std::u16string expected;
+    };
+    const Case cases[] = {
+        // Decimal: runs and sums are 32-bit signed.
+        {u"P2147483646", Radix::Decimal, 1, 2, u"P2147483647"},
+        {u"P2147483647", Radix::Decimal, 1, 2, u"!"},
+        {u"P2147483647", Radix::Decimal, kMax, 2, u"!"},
+        {u"P2147483647", Radix::Decimal, -1, 2, u"P2147483646"},
+        {u"P0", Radix::Decimal, kMin, 2, u"P-2147483648"},
+        {u"P1", Radix::Decimal, kMin, 2, u"P-2147483647"},
+        // A run that is already too long is refused alike.
+        {u"P2147483648", Radix::Decimal, -1, 2, u"!"},
+        {u"12345678901", Radix::Decimal, 1, 2, u"!"},
+        {u"99999999999", Radix::Decimal, 1, 2, u"!"},
+        // Hexadecimal and octal have no sign: 0 to FFFFFFFF.
+        {u"00", Radix::Hexadecimal, -1, 2, u"!"},
+        {u"01", Radix::Hexadecimal, -1, 2, u"00"},
+        {u"FF", Radix::Hexadecimal, 1, 2, u"100"},
+        {u"7FFFFFFF", Radix::Hexadecimal, 1, 8, u"80000000"},
+        {u"FFFFFFFE", Radix::Hexadecimal, 1, 8, u"FFFFFFFF"},
+        {u"FFFFFFFF", Radix::Hexadecimal, -1, 8, u"FFFFFFFE"},
+        {u"FFFFFFFF", Radix::Hexadecimal, 1, 8, u"!"},
+        {u"0", Radix::Hexadecimal, kMax, 1, u"7FFFFFFF"},
+        {u"80000000", Radix::Hexadecimal, kMin, 8, u"00000000"},
+        {u"7FFFFFFF", Radix::Hexadecimal, kMin, 8, u"!"},
+        {u"01", Radix::Octal, -1, 2, u"00"},
+        {u"01", Radix::Octal, -3, 2, u"!"},
+        {u"77777777", Radix::Octal, kMax, 8, u"20077777776"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(outcome(c.text, c.radix, c.addend, c.digitCount), c.expected)
+            << std::string(c.text.begin(), c.text.end()) << " + " << c.addend;
 }
 
 TEST(OctalHelpers, ReadAndWrite)

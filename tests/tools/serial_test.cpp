@@ -74,15 +74,49 @@ TEST(SerialNumbers, Preview)
     const Case cases[] = {
         {SerialFields{}, u"[ 00 ] ～ [ 15 ]"},
         {fields(u"abc", u"", u"", u"1", u"3"), u"[ ABC ] x 3"},
-        {fields(u"abc", u"", u"d", u"1", u""), u"[ ABCD ] x 0"},
         {fields(u"p", u"0e", u"", u"1", u"3", Radix::Hexadecimal), u"[ P0E ] ～ [ P10 ]"},
-        // The preview's own defaults: start 0; count 0 in decimal, 1 otherwise.
-        {fields(u"", u"x", u"", u"1", u""), u"[ X ] ～ [ -1 ]"},
-        {fields(u"", u"x", u"", u"1", u"", Radix::Hexadecimal), u"[ X ] ～ [ 0 ]"},
+        // What is made, not the fields as typed.
+        {fields(u"", u"x", u"", u"1", u"16"), u"[ 1 ] ～ [ 16 ]"},
+        {fields(u"", u"00", u"", u"1", u""), u"[ 00 ] ～ [ 00 ]"},
+        {fields(u"", u"+5", u"", u"1", u"2"), u"[ 05 ] ～ [ 06 ]"},
+        {fields(u"", u"x", u"", u"1", u"", Radix::Hexadecimal), u"[ 1 ] ～ [ 1 ]"},
         {fields(u"", u"7", u"", u"1", u"", Radix::Octal), u"[ 7 ] ～ [ 7 ]"},
+        {fields(u"", u"-3", u"", u"1", u"2"), u"[ -03 ] ～ [ -02 ]"},
+        // Nothing made, nothing shown: a count of 0, a fixed text whose
+        // count is no number, a count beyond the limit.
+        {fields(u"", u"00", u"", u"1", u"0"), u""},
+        {fields(u"abc", u"", u"d", u"1", u""), u""},
+        {fields(u"", u"1", u"", u"1", u"100001"), u""},
     };
     for (const Case &c : cases)
         EXPECT_EQ(tools::serialPreview(c.fields), c.expected);
+}
+
+// The preview shows the first and the last string of what is made, for
+// every field as it may be typed.
+TEST(SerialNumbers, PreviewMatchesWhatIsMade)
+{
+    const std::u16string starts[] = {u"00", u"x", u"+5", u"", u"0e", u"-1", u"7"};
+    const std::u16string counts[] = {u"16", u"", u"1", u"0", u"3", u"-2", u"x"};
+    for (Radix radix : {Radix::Decimal, Radix::Hexadecimal, Radix::Octal}) {
+        for (const std::u16string &start : starts) {
+            for (const std::u16string &count : counts) {
+                const SerialFields f = fields(u"a", start, u"b", u"2", count, radix);
+                if (radix == Radix::Octal && start.find_first_not_of(u"0123456789") != std::u16string::npos)
+                    continue;  // the octal start's own error, shown while typing
+                std::vector<std::u16string> made;
+                try {
+                    made = generate(f);
+                } catch (const tools::ToolError &) {}
+                std::u16string expected;
+                if (!made.empty())
+                    expected = start.empty() ? u"[ " + made.front() + u" ] x " + count
+                                             : u"[ " + made.front() + u" ] ～ [ " + made.back() + u" ]";
+                EXPECT_EQ(tools::serialPreview(f), expected)
+                    << std::string(start.begin(), start.end()) << " / " << std::string(count.begin(), count.end());
+            }
+        }
+    }
 }
 
 TEST(SerialNumbers, ReportConversionErrors)
@@ -116,6 +150,12 @@ TEST(SerialNumbers, ReportConversionErrors)
             EXPECT_NO_THROW(tools::serialPreview(c.fields));
     }
     EXPECT_EQ(generate(fields(u"", u"", u"", u"1", u"100000")).size(), 100000u);
+    // The numbers never wrap: the last one must fit in 32 bits.
+    EXPECT_EQ(generate(fields(u"", u"2147483646", u"", u"1", u"2")).back(), u"2147483647");
+    EXPECT_THROW(generate(fields(u"", u"2147483646", u"", u"1", u"3")), tools::ToolError);
+    EXPECT_THROW(generate(fields(u"", u"-2147483647", u"", u"-2", u"2")), tools::ToolError);
+    EXPECT_EQ(tools::serialPreview(fields(u"", u"2147483646", u"", u"1", u"3")), u"");
+    EXPECT_EQ(generate(fields(u"", u"7FFFFFFF", u"", u"1", u"1", Radix::Hexadecimal)).back(), u"7FFFFFFF");
     EXPECT_EQ(tools::ToolError(u"作成数").what(), std::string("作成数"));
     // 8 and 9 pass in octal and weigh as in OctToInt.
     EXPECT_EQ(generate(fields(u"", u"9", u"", u"1", u"1", Radix::Octal)), std::vector<std::u16string>{u"11"});

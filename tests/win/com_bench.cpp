@@ -2,9 +2,9 @@
 // scripts/windows-test.sh): the median of many property gets with cached
 // DISPIDs and with GetIDsOfNames before every Invoke; then a 1,000-TEXT
 // fetch read the way the text tab reads it, against the drawing host in
-// the test server with type info, without it, and by a naive client that
-// resolves every name before every call: IDispatch round trips per TEXT
-// and the fetch time.
+// the test server built from the type library, in the lenient one without
+// type info, and by a naive client that resolves every name before every
+// call: IDispatch round trips per TEXT and the fetch time.
 #include "comserver.h"
 
 #include "cad/com/comdispatch.h"
@@ -173,7 +173,7 @@ int run(int argc, char **argv)
     FetchCost typed, plain, naive;
     const char *phase = "type info and naive client";
     try {
-        std::tie(typed, naive) = fetchCost(L"host", true, count, passes);
+        std::tie(typed, naive) = fetchCost(L"typed", true, count, passes);
         phase = "no type info";
         plain = fetchCost(L"host plain", false, count, 1).first;
     } catch (const cad::Error &e) {

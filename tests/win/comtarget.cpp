@@ -1,5 +1,6 @@
-// The conformance suite over COM: the drawing host in talvo_testcad,
-// attached through the system's running object table.
+// The conformance suite over COM: the drawing host in talvo_testcad behind
+// the test type library, attached through the system's running object
+// table.
 #include "cadtarget.h"
 #include "comserver.h"
 
@@ -15,7 +16,7 @@ constexpr const char16_t *kHostClassId = u"{8E0B9A31-5C44-4F0E-A7B2-1D3C5E7F9A04
 
 class ComTarget final : public CadTarget {
 public:
-    ComTarget() : m_server(kHostProgId, kHostClassId, L"host")
+    ComTarget() : m_server(kHostProgId, kHostClassId, L"typed")
     {
         std::u16string saved = cad::TargetProgID;
         cad::TargetProgID = kHostProgId;
@@ -32,6 +33,8 @@ public:
     }
     std::u16string progId() const override { return kHostProgId; }
     void reset() override { call(u"TalvoReset", {}); }
+    void addDrawing(const std::u16string &fullName) override { call(u"TalvoAddDrawing", {fullName}); }
+    void activateDrawing(int index) override { call(u"TalvoActivateDrawing", {index}); }
     void addLayer(const std::u16string &name, bool locked) override { call(u"TalvoAddLayer", {name, locked}); }
     std::u16string addText(const std::u16string &text, const cad::Point &at, const std::u16string &layer) override
     {
@@ -53,8 +56,33 @@ public:
         return out;
     }
     cad::Point viewCentre() override { return cad::toPoint(call(u"TalvoViewCentre", {})); }
+    void addBlock(const std::u16string &name, const std::vector<std::u16string> &tags,
+                  const std::vector<std::u16string> &prompts) override
+    {
+        call(u"TalvoAddBlock", {name, strings(tags), strings(prompts)});
+    }
+    std::u16string addInsert(const std::u16string &block, const cad::Point &at, const std::vector<std::u16string> &tags,
+                             const std::vector<std::u16string> &values) override
+    {
+        return call(u"TalvoAddInsert", {block, cad::fromPoint(at), strings(tags), strings(values)}).toString();
+    }
+    bool recordsArgumentTypes() const override { return true; }
+    std::vector<std::u16string> argumentTypes(const std::u16string &member) override
+    {
+        std::vector<std::u16string> out;
+        for (const auto &v : call(u"TalvoCalls", {member}).toArray())
+            out.push_back(v.toString());
+        return out;
+    }
+    bool canBeBusy() const override { return true; }
+    void busy(int rejectType, int count) override { call(u"TalvoBusy", {rejectType, count}); }
+    int rejections() override { return call(u"TalvoRejections", {}).toInt(); }
 
 private:
+    static cad::Variant strings(const std::vector<std::u16string> &items)
+    {
+        return cad::Variant(cad::VariantArray(items.begin(), items.end()));
+    }
     cad::Variant call(const char16_t *member, std::vector<cad::Variant> args)
     {
         if (!m_control)

@@ -161,17 +161,64 @@ TEST_F(OutOfProcess, ErrorTexts)
     EXPECT_THROW(Object().get(u"Name"), cad::Error);
 }
 
-TEST_F(OutOfProcess, BusyServerIsRetriedEverySecond)
+// Retries are COM's and the message filter's: a rejection that reaches us
+// fails the call at once, with no waiting of our own.
+TEST_F(OutOfProcess, RejectedCallFailsAtOnce)
 {
     SleepRecorder recorder;
     cad::setWindowApi(&recorder);
     int before = app.get(u"Calls").toInt();
-    app.call(u"Busy", {Variant(3)});
-    EXPECT_EQ(app.get(u"Name"), Variant(u"test"));
+    app.call(u"Busy", {Variant(1)});
+    try {
+        app.get(u"Name");
+        ADD_FAILURE() << "a rejected call succeeded";
+    } catch (const ComError &e) {
+        EXPECT_EQ(e.hresult(), RPC_E_CALL_REJECTED);
+    }
     cad::setWindowApi(nullptr);
-    EXPECT_EQ(recorder.sleeps, (std::vector<int>{1000, 1000, 1000}));
-    // Busy, three rejected attempts, the one that went through, Calls.
-    EXPECT_EQ(app.get(u"Calls").toInt() - before, 6);
+    EXPECT_TRUE(recorder.sleeps.empty());
+    // Busy, the one rejected attempt, Calls.
+    EXPECT_EQ(app.get(u"Calls").toInt() - before, 3);
+    EXPECT_EQ(app.get(u"Name"), Variant(u"test"));
+}
+
+TEST_F(OutOfProcess, ObjectSlotsAndMissingArguments)
+{
+    // GetSubEntity's object output as IDispatch**: filled with the object.
+    Argument pick[5] = {Argument::objectOut(), {Variant(), true}, {Variant()}, {Variant()}, {Variant(u"部品を選択")}};
+    app.callRef(u"GetSubEntity", pick);
+    EXPECT_EQ(pick[0].value.toObject().get(u"Name"), Variant(u"部品を選択"));
+    EXPECT_TRUE(pick[1].value.isArray());
+    // An omitted optional argument still counts as one, and arrives empty.
+    Argument missing[2] = {Argument::missing(), {Variant(1)}};
+    EXPECT_EQ(app.callRef(u"ArgCount", missing).toInt(), 2);
+    EXPECT_EQ(app.callRef(u"TypeOf", missing).toInt(), int(Variant::Type::Empty));
+}
+
+// No name table outlives the command: once the last object is released,
+// the next attach resolves names again.
+TEST(TypeTables, GoWithTheLastReference)
+{
+    wintest::ComServer server(u"Talvo.TestCad.Tables", u"{8E0B9A31-5C44-4F0E-A7B2-1D3C5E7F9A06}");
+    ASSERT_TRUE(server.running());
+    cad::TargetProgID = u"Talvo.TestCad.Tables";
+    auto nameCost = [] {
+        Object app = cad::AttachCad();
+        Object child = app.get(u"Child").toObject();
+        child.get(u"Name");
+        Object other = child.get(u"Child").toObject();  // same type, names known
+        auto start = cad::com::ComDispatch::calls();
+        other.get(u"Name");
+        return cad::com::ComDispatch::calls() - start;
+    };
+    EXPECT_EQ(nameCost(), 2u);  // GetTypeInfo and Invoke
+    // Everything released: the next command starts with no tables.
+    Object app = cad::AttachCad();
+    auto start = cad::com::ComDispatch::calls();
+    app.get(u"Name");
+    EXPECT_EQ(cad::com::ComDispatch::calls() - start, 3u);  // GetTypeInfo, GetIDsOfNames, Invoke
+    app.reset();
+    cad::TargetProgID = cad::kDefaultProgID;
 }
 
 TEST_F(OutOfProcess, NamesAreResolvedOncePerObject)

@@ -6,9 +6,22 @@ namespace wintest {
 
 void HostControl::reset()
 {
+    while (m_host.documentCount() > 1)
+        m_host.closeDrawing(m_host.documentCount() - 1);
+    m_host.activate(0);
     m_host.drawing().clear();
     m_host.scriptedPicker().clear();
     m_host.faults().clear();
+}
+
+void HostControl::addDrawing(const std::u16string &fullName)
+{
+    m_host.addDrawing(fullName);
+}
+
+void HostControl::activateDrawing(int index)
+{
+    m_host.activate(index);
 }
 
 void HostControl::addLayer(const std::u16string &name, bool locked)
@@ -103,6 +116,10 @@ bool HostControl::control(std::u16string_view member, std::span<cad::Argument> a
     result = cad::Variant();
     if (is(u"TalvoReset"))
         reset();
+    else if (is(u"TalvoAddDrawing"))
+        addDrawing(arg(0).toString());
+    else if (is(u"TalvoActivateDrawing"))
+        activateDrawing(arg(0).toInt());
     else if (is(u"TalvoAddLayer"))
         addLayer(arg(0).toString(), arg(1).toBool());
     else if (is(u"TalvoAddText"))

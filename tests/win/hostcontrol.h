@@ -17,7 +17,10 @@ class HostControl {
 public:
     explicit HostControl(cadhost::Host &host) : m_host(host) {}
 
-    void reset();
+    void reset();  // one empty drawing, never saved
+    // Another open drawing, made active: never saved for an empty name.
+    void addDrawing(const std::u16string &fullName);
+    void activateDrawing(int index);
     void addLayer(const std::u16string &name, bool locked);
     std::u16string addText(const std::u16string &text, const cad::Point &at, const std::u16string &layer);
     void queuePicks(const std::vector<std::u16string> &handles);

@@ -45,9 +45,11 @@ TEST(MessageFilter, Decisions)
 {
     cad::TMessageFilter f;
     EXPECT_EQ(f.HandleInComingCall(0, 0), cad::TMessageFilter::SERVERCALL_ISHANDLED);
-    EXPECT_EQ(f.RetryRejectedCall(123456, cad::TMessageFilter::SERVERCALL_RETRYLATER), 1000);
+    EXPECT_EQ(f.RetryRejectedCall(0, cad::TMessageFilter::SERVERCALL_RETRYLATER), 1000);
+    EXPECT_EQ(f.RetryRejectedCall(59999, cad::TMessageFilter::SERVERCALL_RETRYLATER), 1000);
+    EXPECT_EQ(f.RetryRejectedCall(60000, cad::TMessageFilter::SERVERCALL_RETRYLATER), -1);  // busy for too long
     EXPECT_EQ(f.RetryRejectedCall(0, cad::TMessageFilter::SERVERCALL_REJECTED), -1);
-    EXPECT_EQ(f.MessagePending(0, 2), cad::TMessageFilter::PENDINGMSG_WAITNOPROCESS);
+    EXPECT_EQ(f.MessagePending(0, 2), cad::TMessageFilter::PENDINGMSG_WAITDEFPROCESS);
 }
 
 TEST(MessageFilter, RegisteredWithComAndRevokedToThePreviousOne)
@@ -67,9 +69,10 @@ TEST(MessageFilter, RegisteredWithComAndRevokedToThePreviousOne)
         ASSERT_NE(ours, nullptr);
         ASSERT_NE(ours, static_cast<IMessageFilter *>(&previous));
         EXPECT_EQ(ours->RetryRejectedCall(nullptr, 5000, SERVERCALL_RETRYLATER), 1000u);
+        EXPECT_EQ(ours->RetryRejectedCall(nullptr, 60000, SERVERCALL_RETRYLATER), DWORD(-1));
         EXPECT_EQ(ours->RetryRejectedCall(nullptr, 0, SERVERCALL_REJECTED), DWORD(-1));
         EXPECT_EQ(ours->HandleInComingCall(0, nullptr, 0, nullptr), DWORD(SERVERCALL_ISHANDLED));
-        EXPECT_EQ(ours->MessagePending(nullptr, 0, PENDINGTYPE_TOPLEVEL), DWORD(PENDINGMSG_WAITNOPROCESS));
+        EXPECT_EQ(ours->MessagePending(nullptr, 0, PENDINGTYPE_TOPLEVEL), DWORD(PENDINGMSG_WAITDEFPROCESS));
 
         f.RevokeFilter();
         EXPECT_FALSE(f.isRegistered());

@@ -1,7 +1,8 @@
 // The Windows program under Wine on a virtual display: its main window in
 // this process against the test server registered under the default
-// ProgID (real COM, out of process), and the real TalvoEditZ.exe started
-// twice for the single-instance rule.
+// ProgID (real COM, out of process; the drawing host behind the test type
+// library, which records how each call's arguments arrived), and the real
+// TalvoEditZ.exe started twice for the single-instance rule.
 #include "comserver.h"
 
 #include "app/appfiles.h"
@@ -17,10 +18,12 @@
 #include "search/gui/resultgridview.h"
 #include "search/gui/searchpage.h"
 #include "textedit/gui/lineeditor.h"
+#include "textedit/gui/talvoattform.h"
 #include "textedit/gui/textedittab.h"
 #include "ui/talvoapplication.h"
 
 #include <QAbstractItemModel>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -33,6 +36,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -42,11 +46,13 @@
 
 #include <windows.h>
 
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+using cad::Argument;
 using cad::Variant;
 
 namespace {
@@ -73,6 +79,28 @@ QStringList qlines(std::initializer_list<const char16_t *> items)
     return out;
 }
 
+// Puts text on the clipboard with the Win32 calls any other program uses,
+// so Qt reads it as foreign text (converted, CR LF to LF) and not as its
+// own copy.
+bool setForeignClipboardText(const std::wstring &text)
+{
+    if (!OpenClipboard(nullptr))
+        return false;
+    EmptyClipboard();
+    const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+    bool placed = false;
+    if (memory) {
+        std::memcpy(GlobalLock(memory), text.c_str(), bytes);
+        GlobalUnlock(memory);
+        placed = SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
+        if (!placed)
+            GlobalFree(memory);
+    }
+    CloseClipboard();
+    return placed;
+}
+
 // The main window as the program builds it, its files in a fresh folder,
 // and the test server (the drawing host) under the default ProgID.
 class ProgramWindow : public ::testing::Test {
@@ -82,7 +110,7 @@ protected:
         // For the README's picture the server shows its drawing's texts.
         screenshot = qEnvironmentVariable("TALVO_SCREENSHOT");
         server = std::make_unique<wintest::ComServer>(cad::kDefaultProgID, kClassId,
-                                                      screenshot.isEmpty() ? L"host" : L"host window");
+                                                      screenshot.isEmpty() ? L"typed" : L"typed window");
         ASSERT_TRUE(server->running());
         cad::TargetProgID = cad::kDefaultProgID;
         control = cad::AttachCad();  // the test's own connection
@@ -139,6 +167,27 @@ protected:
         return QString::fromStdU16String(control.call(u"TalvoTextOf", {Variant(handle)}).toString());
     }
 
+    // The argument types of each call of `member` the server saw.
+    QStringList calls(const char16_t *member)
+    {
+        QStringList out;
+        for (const auto &v : control.call(u"TalvoCalls", {Variant(member)}).toArray())
+            out << QString::fromStdU16String(v.toString());
+        return out;
+    }
+    // Every call of `member` that passed arguments (a put, a method) had
+    // them arrive as `types`; there was at least one.
+    void expectCalls(const char16_t *member, const QString &types)
+    {
+        QStringList seen = calls(member);
+        seen.removeAll(QString());  // property reads
+        EXPECT_FALSE(seen.isEmpty()) << QString::fromUtf16(member).toStdString();
+        for (const QString &c : seen)
+            EXPECT_EQ(c, types) << QString::fromUtf16(member).toStdString();
+    }
+    static inline const QString kFilter
+        = QStringLiteral("VT_BYREF|VT_VARIANT (VT_ARRAY|VT_I2), VT_BYREF|VT_VARIANT (VT_ARRAY|VT_VARIANT)");
+
     std::unique_ptr<wintest::ComServer> server;
     cad::Object control;
     QTemporaryDir dir;
@@ -171,6 +220,9 @@ TEST_F(ProgramWindow, FetchEditAndWriteBackIsOneUndoStep)
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
     // The pick's temporary selection set is gone again.
     EXPECT_TRUE(control.call(u"TalvoSelectionSetNames").toArray().empty());
+    expectCalls(u"SelectOnScreen", kFilter);
+    expectCalls(u"TextString", QStringLiteral("VT_BSTR"));  // the three writes
+    expectCalls(u"HandleToObject", QStringLiteral("VT_BYREF|VT_VARIANT (VT_BSTR)"));
 
     if (!screenshot.isEmpty()) {
         // The server's window refreshes five times a second.
@@ -220,6 +272,31 @@ TEST_F(ProgramWindow, ServerKilledDuringWriteBackShowsTheErrorAndKeepsTheEditor)
     EXPECT_TRUE(tab->SpeedButton1->isEnabled());
 }
 
+// A CAD that rejects every call (its message filter answers
+// SERVERCALL_REJECTED): the write-back fails at once with the error box,
+// as for any CAD error, and the editor keeps the edit.
+TEST_F(ProgramWindow, RejectingCadFailsTheWriteBackWithTheErrorBox)
+{
+    auto handles = addTexts(qlines({u"A-1", u"A-2"}));
+    pick(handles);
+    ASSERT_EQ(tab->editor->lineCount(), 2);
+    const QStringList edited = qlines({u"B-1", u"B-2"});
+    tab->editor->setLines(edited);
+
+    control.call(u"TalvoBusy", {Variant(1), Variant(-1)});
+    tab->SpeedButton2->click();  // returns once the error box is closed
+    const int rejected = control.call(u"TalvoRejections").toInt();
+    control.call(u"TalvoBusy", {Variant(0), Variant(0)});
+
+    EXPECT_GE(rejected, 1);
+    ASSERT_EQ(boxes.size(), 1) << boxes.join(u'\n').toStdString();
+    EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("TalvoEditZ: "))) << boxes[0].toStdString();
+    EXPECT_EQ(tab->editor->lines(), edited);
+    EXPECT_EQ(textOf(handles[0]), QStringLiteral("A-1"));
+    EXPECT_FALSE(tab->isBusy());
+    EXPECT_TRUE(tab->SpeedButton1->isEnabled());
+}
+
 TEST_F(ProgramWindow, SearchFindsTheDrawingsTextsAndUpdateWritesTheChangedOnes)
 {
     auto handles = addTexts(qlines({u"部品-A1", u"図番 X-7", u"部品-B2"}));
@@ -249,6 +326,9 @@ TEST_F(ProgramWindow, SearchFindsTheDrawingsTextsAndUpdateWritesTheChangedOnes)
     ASSERT_EQ(boxes.size(), 1) << boxes.join(u'\n').toStdString();
     EXPECT_TRUE(boxes[0].contains(QStringLiteral("1 / 1 個の TEXT を更新しました"))) << boxes[0].toStdString();
     EXPECT_TRUE(control.call(u"TalvoSelectionSetNames").toArray().empty());
+    // Select all: no window points, as omitted arguments.
+    expectCalls(u"Select", QStringLiteral("VT_I4, VT_ERROR, VT_ERROR, ") + kFilter);
+    expectCalls(u"TextString", QStringLiteral("VT_BSTR"));
 }
 
 TEST_F(ProgramWindow, AttributeGridFetchesEditsAndWritesBackInOneUndoStep)
@@ -294,6 +374,100 @@ TEST_F(ProgramWindow, AttributeGridFetchesEditsAndWritesBackInOneUndoStep)
     EXPECT_EQ(control.call(u"TalvoUndoSteps").toInt(), stepsBefore + 1);
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
     EXPECT_TRUE(control.call(u"TalvoSelectionSetNames").toArray().empty());
+    expectCalls(u"SelectOnScreen", kFilter);
+    expectCalls(u"TextString", QStringLiteral("VT_BSTR"));
+}
+
+// "参照" in the tag list dialog picks an attribute through GetSubEntity's
+// object output; ATTR then fetches that tag's values, and the write-back
+// changes them in one undo step.
+TEST_F(ProgramWindow, AttrWithATagTakenByReference)
+{
+    auto strings = [](std::initializer_list<const char16_t *> items) {
+        cad::VariantArray out;
+        for (const char16_t *s : items)
+            out.emplace_back(s);
+        return Variant(std::move(out));
+    };
+    control.call(u"TalvoAddBlock", {Variant(u"EQ"), strings({u"NAME", u"RATING"}), strings({u"名称", u"仕様"})});
+    std::vector<std::u16string> refs;
+    for (int i = 0; i < 2; ++i)
+        refs.push_back(control
+                           .call(u"TalvoAddInsert",
+                                 {Variant(u"EQ"), cad::fromPoint({0, 30.0 - 20 * i, 0}), strings({u"NAME", u"RATING"}),
+                                  Variant(cad::VariantArray{Variant(u"ポンプ"), Variant(i ? u"3kW" : u"1kW")})})
+                           .toString());
+    cad::TargetProgID = cad::kDefaultProgID;
+    cad::Object doc = control.get(u"ActiveDocument").toObject();
+    Argument h{Variant(refs[0]), true};
+    cad::Object insert = doc.callRef(u"HandleToObject", std::span<Argument>(&h, 1)).toObject();
+    const std::u16string rating = insert.call(u"GetAttributes").toArray()[1].toObject().get(u"Handle").toString();
+    doc.reset();
+    insert.reset();
+    control.call(u"TalvoQueueSubEntity", {Variant(rating)});
+
+    TTalvoAttForm dialog(form.get());
+    dialog.SpeedButton1->click();
+    EXPECT_EQ(dialog.Edit1->text(), QStringLiteral("RATING"));
+    EXPECT_EQ(dialog.Edit2->text(), QStringLiteral("仕様"));
+    expectCalls(u"GetSubEntity", QStringLiteral("VT_BYREF|VT_DISPATCH, VT_BYREF|VT_VARIANT (VT_EMPTY), "
+                                                "VT_BYREF|VT_VARIANT (VT_EMPTY), VT_BYREF|VT_VARIANT (VT_EMPTY), "
+                                                "VT_BSTR"));
+
+    tab->ComboBox1->addItem(dialog.Edit1->text() + QStringLiteral(":") + dialog.Edit2->text());
+    tab->ComboBox1->setCurrentIndex(tab->ComboBox1->count() - 1);
+    control.call(u"TalvoQueuePicks", {Variant(cad::VariantArray(refs.begin(), refs.end()))});
+    tab->SpeedButton8->click();
+    ASSERT_EQ(tab->editor->lines(), qlines({u"1kW", u"3kW"}));
+    const int stepsBefore = control.call(u"TalvoUndoSteps").toInt();
+    tab->editor->setLines(qlines({u"1.5kW", u"3kW"}));
+    tab->SpeedButton2->click();
+    EXPECT_EQ(control.call(u"TalvoAttributeOf", {Variant(refs[0]), Variant(u"RATING")}).toString(), u"1.5kW");
+    EXPECT_EQ(control.call(u"TalvoAttributeOf", {Variant(refs[1]), Variant(u"RATING")}).toString(), u"3kW");
+    EXPECT_EQ(control.call(u"TalvoUndoSteps").toInt(), stepsBefore + 1);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+    expectCalls(u"SelectOnScreen", kFilter);
+}
+
+TEST_F(ProgramWindow, ABlockCopiedInAnotherProgramPastesIntoTheAttributeGrid)
+{
+    auto strings = [](std::initializer_list<const char16_t *> items) {
+        cad::VariantArray out;
+        for (const char16_t *s : items)
+            out.emplace_back(s);
+        return Variant(std::move(out));
+    };
+    control.call(u"TalvoAddBlock", {Variant(u"EQ"), strings({u"NAME", u"RATING"}), strings({u"名称", u"仕様"})});
+    std::vector<std::u16string> refs;
+    for (double y : {30.0, 10.0})
+        refs.push_back(control
+                           .call(u"TalvoAddInsert", {Variant(u"EQ"), cad::fromPoint({0, y, 0}),
+                                                     strings({u"NAME", u"RATING"}), strings({u"P", u"0kW"})})
+                           .toString());
+    form->PageControl1->setCurrentIndex(1);
+    AttrGridPage *page = form->attrPage();
+    page->ComboBox2->clear();
+    page->ComboBox2->addItem(QStringLiteral("機器[EQ*],NAME,RATING"));
+    control.call(u"TalvoQueuePicks", {Variant(cad::VariantArray(refs.begin(), refs.end()))});
+    page->SpeedButton10->click();
+    ASSERT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+
+    // Two rows as Excel copies them: CR LF row ends, a quoted cell with doubled quotes.
+    ASSERT_TRUE(setForeignClipboardText(L"\"say \"\"hi\"\"\"\t2kW\r\nB\t4kW\r\n"));
+    ASSERT_TRUE(waitFor([] { return QGuiApplication::clipboard()->text().contains(QStringLiteral("4kW")); }));
+    AttrGridModel *model = page->model();
+    page->StringGrid1->setCurrentIndex(model->indexOfCell(1, 1));
+    QKeyEvent paste(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
+    QApplication::sendEvent(page->StringGrid1, &paste);
+
+    auto cell = [&](int col, int row) { return model->indexOfCell(col, row).data().toString(); };
+    EXPECT_EQ(cell(1, 1), QStringLiteral("say \"hi\""));
+    EXPECT_EQ(cell(2, 1), QStringLiteral("2kW"));
+    EXPECT_EQ(cell(1, 2), QStringLiteral("B"));
+    EXPECT_EQ(cell(2, 2), QStringLiteral("4kW"));
+    page->SpeedButton11->click();
+    EXPECT_EQ(control.call(u"TalvoAttributeOf", {Variant(refs[1]), Variant(u"RATING")}).toString(), u"4kW");
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
 }
 
 TEST_F(ProgramWindow, JapaneseTextHasASansSerifFont)

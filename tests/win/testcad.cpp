@@ -22,6 +22,7 @@
 #ifdef TALVO_HAVE_CADHOST
 #include "hostserver.h"
 #include "serverwindow.h"
+#include "typedserver.h"
 #endif
 
 namespace {
@@ -32,14 +33,33 @@ std::vector<std::u16string> typeMembers(std::u16string_view type)
 {
     static const std::map<std::u16string_view, std::vector<std::u16string>> members = {
         {u"ControlledApplication",
-         {u"HWND", u"ActiveDocument", u"ZoomCenter", u"Name", u"Visible", u"TalvoReset", u"TalvoAddLayer",
-          u"TalvoAddText", u"TalvoAddBlock", u"TalvoAddInsert", u"TalvoAttributeOf", u"TalvoQueuePicks",
-          u"TalvoQueueSubEntity", u"TalvoTextOf", u"TalvoUndoSteps", u"TalvoSelectionSetNames", u"TalvoViewCentre",
+         {u"HWND",
+          u"ActiveDocument",
+          u"Documents",
+          u"ZoomCenter",
+          u"Name",
+          u"Visible",
+          u"TalvoReset",
+          u"TalvoAddDrawing",
+          u"TalvoActivateDrawing",
+          u"TalvoAddLayer",
+          u"TalvoAddText",
+          u"TalvoAddBlock",
+          u"TalvoAddInsert",
+          u"TalvoAttributeOf",
+          u"TalvoQueuePicks",
+          u"TalvoQueueSubEntity",
+          u"TalvoTextOf",
+          u"TalvoUndoSteps",
+          u"TalvoSelectionSetNames",
+          u"TalvoViewCentre",
           u"TalvoQuit"}},
-        {u"ApplicationObject", {u"HWND", u"ActiveDocument", u"ZoomCenter", u"Name", u"Visible"}},
+        {u"ApplicationObject", {u"HWND", u"ActiveDocument", u"Documents", u"ZoomCenter", u"Name", u"Visible"}},
+        {u"DocumentsObject", {u"Count", u"Item", u"Open", u"Add"}},
         {u"DocumentObject",
          {u"HWND", u"SelectionSets", u"Layers", u"Blocks", u"Utility", u"ModelSpace", u"Application", u"Name",
-          u"HandleToObject", u"ObjectIdToObject", u"StartUndoMark", u"EndUndoMark", u"Regen", u"GetVariable"}},
+          u"FullName", u"Active", u"Activate", u"HandleToObject", u"ObjectIdToObject", u"StartUndoMark", u"EndUndoMark",
+          u"Regen", u"GetVariable"}},
         {u"LayersObject", {u"Count", u"Item"}},
         {u"LayerObject", {u"Name", u"Lock", u"Color", u"Handle", u"ObjectId", u"ObjectName"}},
         {u"BlocksObject", {u"Count", u"Item"}},
@@ -70,9 +90,10 @@ int wmain(int argc, wchar_t **argv)
     CLSID clsid{};
     if (FAILED(CLSIDFromString(argv[1], &clsid)))
         return 2;
-    bool host = false, plain = false, window = false;
+    bool host = false, typed = false, plain = false, window = false;
     for (int i = 3; i < argc; ++i) {
-        host = host || std::wcscmp(argv[i], L"host") == 0;
+        typed = typed || std::wcscmp(argv[i], L"typed") == 0;
+        host = host || typed || std::wcscmp(argv[i], L"host") == 0;
         plain = plain || std::wcscmp(argv[i], L"plain") == 0;
         window = window || std::wcscmp(argv[i], L"window") == 0;
     }
@@ -83,24 +104,34 @@ int wmain(int argc, wchar_t **argv)
     int rc = 0;
     {
         std::shared_ptr<cad::Dispatch> root;
+        IDispatch *object = nullptr;
 #ifdef TALVO_HAVE_CADHOST
         std::unique_ptr<wintest::HostServer> hostServer;
         std::unique_ptr<wintest::ServerWindow> serverWindow;
+        std::unique_ptr<wintest::TypedServer> typedServer;
         if (host) {
             hostServer = std::make_unique<wintest::HostServer>();
             root = hostServer->application();
             if (window)
                 serverWindow = std::make_unique<wintest::ServerWindow>(hostServer->host());
         }
+        if (typed) {
+            typedServer = std::make_unique<wintest::TypedServer>(cad::Object(root));
+            if (!typedServer->ok())
+                return 5;
+            object = typedServer->application();
+        }
 #else
         (void)window;
+        (void)typed;
 #endif
         if (!root) {
             if (host)
                 return 4;
             root = wintest::makeTestObject();
         }
-        IDispatch *object = cad::com::DispatchServer::wrap(root);
+        if (!object)
+            object = cad::com::DispatchServer::wrap(root);
         DWORD cookie = 0;
         if (FAILED(RegisterActiveObject(object, clsid, ACTIVEOBJECT_STRONG, &cookie))) {
             rc = 1;

@@ -7,6 +7,7 @@
 #include "attrgrid/attrwriteback.h"
 #include "attrgrid/gridtools.h"
 #include "cad/connection.h"
+#include "cad/drawingidentity.h"
 #include "cells/grideditkeys.h"
 #include "state/mainstate.h"
 #include "ui/anchors.h"
@@ -85,7 +86,7 @@ AttrGridPage::AttrGridPage(MainState &state, QStatusBar *status, QMenu *gridMenu
     SpeedButton10 = makeButton(this, QStringLiteral("SpeedButton10"), QStringLiteral("取得"), 3, 31, 48, 34);
     SpeedButton12 = makeButton(this, QStringLiteral("SpeedButton12"), QStringLiteral("中止"), 51, 31, 50, 34, false);
     SpeedButton11 = makeButton(this, QStringLiteral("SpeedButton11"), QStringLiteral("更新"), 103, 31, 50, 34, false);
-    SpeedButton13 = makeButton(this, QStringLiteral("SpeedButton13"), QStringLiteral("UNDO"), 159, 43, 58, 22);
+    SpeedButton13 = makeButton(this, QStringLiteral("SpeedButton13"), QStringLiteral("UNDO"), 159, 37, 58, 22);
     Label5 = makeLabel(this, QStringLiteral("Label5"), QString(), 223, 51);
     CheckBox2 = makeCheckBox(this, QStringLiteral("CheckBox2"), QStringLiteral("Enter=[ ↓ ]"), 3, 66, 82, 17, true);
     CheckBox7 = makeCheckBox(this, QStringLiteral("CheckBox7"), QStringLiteral("Enter = 更新"), 91, 66, 90, 17, true);
@@ -109,7 +110,7 @@ AttrGridPage::AttrGridPage(MainState &state, QStatusBar *status, QMenu *gridMenu
     StringGrid1->setGeometry(0, 89, 316, 175);
     StringGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
     guardedConnect(StringGrid1, &QWidget::customContextMenuRequested, this, [this, gridMenu](const QPoint &pos) {
-        if (gridMenu && !gridMenu->isEmpty() && !m_fetching)
+        if (gridMenu && !gridMenu->isEmpty() && !m_state.busy.busy())
             gridMenu->popup(StringGrid1->viewport()->mapToGlobal(pos));
     });
     anchorToParent(StringGrid1, Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge);
@@ -124,10 +125,24 @@ AttrGridPage::AttrGridPage(MainState &state, QStatusBar *status, QMenu *gridMenu
 
     buildMenu(gridMenu);
     wire();
+    m_editTriggers = StringGrid1->editTriggers();
+    m_busyListener = m_state.busy.addListener([this] { showBusy(); });
 }
 
 // The main window frees the undo list (its state dies before its pages).
-AttrGridPage::~AttrGridPage() = default;
+AttrGridPage::~AttrGridPage()
+{
+    m_state.busy.removeListener(m_busyListener);
+}
+
+// While any command runs the page's commands are off and no cell opens for
+// typing; its own fetch also disables the grid.
+void AttrGridPage::showBusy()
+{
+    const bool busy = m_state.busy.busy();
+    m_look.show(busy, {ComboBox2, SpeedButton10, SpeedButton11, SpeedButton13});
+    StringGrid1->setEditTriggers(busy ? QAbstractItemView::NoEditTriggers : m_editTriggers);
+}
 
 void AttrGridPage::buildMenu(QMenu *menu)
 {
@@ -171,10 +186,12 @@ void AttrGridPage::wire()
     guardedConnect(StringGrid1->verticalHeader(), &QHeaderView::sectionClicked, this,
                    [this](int s) { run([this, s] { StringGrid1FixedCellClick(0, s + 1); }); });
     StringGrid1->cornerClicked = [this] { run([this] { StringGrid1FixedCellClick(0, 0); }); };
+    // Selecting the current cell again centres the view on it again.
+    StringGrid1->currentClicked = [this] { run([this] { StringGrid1Click(); }); };
 
     StringGrid1->keyDown = [this](QKeyEvent *e) {
-        if (m_fetching)
-            return true;  // no editing while the records are being refilled
+        if (m_state.busy.busy())
+            return true;  // no editing while a command runs (this one refills the records)
         bool consumed = false;
         run([&] { consumed = StringGrid1KeyDown(e->key(), e->modifiers()); });
         return consumed;
@@ -204,7 +221,7 @@ void AttrGridPage::wire()
 
 void AttrGridPage::run(const std::function<void()> &handler, bool duringFetch)
 {
-    if (m_fetching && !duringFetch)
+    if (m_state.busy.busy() && !duringFetch)
         return;
     guarded(handler);
 }
@@ -226,27 +243,32 @@ QString AttrGridPage::tagSetPath() const
 
 void AttrGridPage::SpeedButton10Click()
 {
+    BusyState::Command command(m_state.busy, CommandOwner::AttrGrid);
+    if (!command)
+        return;
+    bool replaced = false;
     StringGrid1->closeEditor();
     emit fetchStarted();
     m_state.ATTmode = true;
-    m_state.runFlag = true;
     SpeedButton12->setEnabled(true);
     setPanel(0, QString());
     setPanel(1, QString());
     m_fetching = true;
     StringGrid1->setEnabled(false);
 
-    auto ending = qScopeGuard([this] {
+    auto ending = qScopeGuard([this, &command, &replaced] {
         m_model->endRefill();
         StringGrid1->setUpdatesEnabled(true);
         try {
             cad::RestoreMainWindow();
         } catch (const std::exception &) {}
         ProgressBar1->setValue(0);
-        m_state.runFlag = false;
         SpeedButton12->setEnabled(false);
         m_fetching = false;
         StringGrid1->setEnabled(true);
+        command.end();  // the page's controls are back before the result sets them
+        if (replaced)
+            SpeedButton11->setEnabled(true);
     });
 
     // The fetch ends silently on every failure.
@@ -279,11 +301,11 @@ void AttrGridPage::SpeedButton10Click()
                 StringGrid1->setUpdatesEnabled(true);
             }
         };
-        const FetchOutcome r = FetchBlocks(doc, set, m_data, m_state.sgUndoCnt, m_state.runFlag, hooks);
+        const FetchOutcome r = FetchBlocks(doc, set, m_data, m_state.sgUndoCnt, command.runFlag(), hooks);
         m_model->endRefill();
         if (r.replaced) {
             FitColWidths(10);
-            SpeedButton11->setEnabled(true);
+            replaced = true;
         }
     } catch (const std::exception &) {}
 }
@@ -291,25 +313,31 @@ void AttrGridPage::SpeedButton10Click()
 void AttrGridPage::SpeedButton11Click()
 {
     StringGrid1->closeEditor();
-    // No message in any case: a failure leaves the cells changed.
-    try {
-        if (!cad::IsCadRunning())
-            return;
+    if (!cad::IsCadRunning())
+        return;
+    AttrWriteResult r;
+    {
+        // Written cells lose their red mark also when the write stops half-way.
+        auto repaint = qScopeGuard([this] { m_model->recordsChanged(); });
         cad::Object doc = cad::AttachActiveDocument(false, true);
-        WriteBackCells(doc, m_data);
-    } catch (const std::exception &) {}
-    m_model->recordsChanged();
+        r = WriteBackCells(doc, m_data);
+    }
+    const std::u16string report = NotWrittenMessage(m_data, r);
+    if (!report.empty())
+        ShowMessage(toQ(report), this);
 }
 
 void AttrGridPage::SpeedButton12Click()
 {
-    m_state.runFlag = false;
+    m_state.busy.abort(CommandOwner::AttrGrid);
     PumpMessages();
 }
 
 void AttrGridPage::SpeedButton13Click()
 {
-    StringGrid1->discardEditor();
+    // The typing becomes the cell's text first: undo then takes it back
+    // through the entry its editor recorded, and with nothing to undo it stays.
+    StringGrid1->closeEditor();
     cells::UndoEntries(*m_model, m_data.FUndoCells, m_state.sgUndoCnt);
 }
 
@@ -406,6 +434,8 @@ bool AttrGridPage::StringGrid1KeyDown(int key, Qt::KeyboardModifiers modifiers)
     const cells::EditKey editKey = editKeyOf(key);
     if (editKey == cells::EditKey::Other || (!ctrl && editKey != cells::EditKey::Delete))
         return false;
+    if (editKey == cells::EditKey::V && StringGrid1->editing())
+        return false;  // the open editor pastes into its own text
     const cells::Selection sel = selection();
     if (editKey == cells::EditKey::Delete && sel.single())
         return false;  // the editor deletes characters
@@ -419,22 +449,19 @@ bool AttrGridPage::StringGrid1KeyDown(int key, Qt::KeyboardModifiers modifiers)
 
 bool AttrGridPage::writeCellNow(int col, int row)
 {
-    bool running = false;
-    try {
-        running = cad::IsCadRunning();
-    } catch (const std::exception &) {}
-    if (!running)
+    if (!cad::IsCadRunning())
         return false;  // the cell stays changed until a write-back
-    bool written = false;
-    try {
+    AttrWriteResult r;
+    {
+        auto repaint = qScopeGuard([this] { m_model->recordsChanged(); });
         cad::Object doc = cad::AttachCad().get(u"ActiveDocument").toObject();
-        written = WriteCellNow(doc, m_data, *m_model, col, row);
-    } catch (const std::exception &) {
-        if (const nAtt *rec = m_data.record(col, row))
-            m_model->setCellText(col, row, rec->text);
+        r = WriteCellNow(doc, m_data, col, row);
     }
-    m_model->recordsChanged();
-    return written;
+    // A cell not written keeps the user's text and its red mark.
+    const std::u16string report = NotWrittenMessage(m_data, r);
+    if (!report.empty())
+        ShowMessage(toQ(report), this);
+    return r.written > 0;
 }
 
 void AttrGridPage::enterKey()

@@ -7,6 +7,9 @@
 #include "tools/number.h"
 #include "tools/serial.h"
 
+#include "ui/busylook.h"
+
+#include <QAbstractItemView>
 #include <QWidget>
 
 #include <functional>
@@ -105,8 +108,9 @@ private:
     void buildMenu(QMenu *menu);
     void wire();
     // Every handler runs through here: under the error guard, and refused
-    // while a fetch runs unless it is the abort.
+    // while any command of the program runs unless it is the abort.
     void run(const std::function<void()> &handler, bool duringFetch = false);
+    void showBusy();
     void moveCurrent(int col, int row);
     void selectCells(int left, int top, int right, int bottom);
     void enterKey();
@@ -120,4 +124,7 @@ private:
     AttrGridModel *m_model = nullptr;
     bool m_fetching = false;
     bool m_quietMove = false;  // a selection set by program: no cell-selected behaviour
+    BusyLook m_look;
+    QAbstractItemView::EditTriggers m_editTriggers;
+    int m_busyListener = -1;
 };

@@ -2,6 +2,7 @@
 
 #include "attrgrid/gui/attrgridmodel.h"
 #include "ui/cellcolors.h"
+#include "ui/onelinefield.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -42,6 +43,7 @@ QWidget *AttrGridDelegate::createEditor(QWidget *parent, const QStyleOptionViewI
     if (editStarted)
         editStarted(index);
     QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+    keepOneLine(qobject_cast<QLineEdit *>(editor));
     m_editor = editor;
     return editor;
 }
@@ -126,9 +128,21 @@ void AttrGridView::keyPressEvent(QKeyEvent *event)
 
 void AttrGridView::mousePressEvent(QMouseEvent *event)
 {
+    // A right press inside the selection keeps it and the current cell, so
+    // the context menu's tools act on what the user selected.
+    const QModelIndex pressed = indexAt(event->position().toPoint());
+    m_keptForMenu = event->button() == Qt::RightButton && pressed.isValid() && selectionModel()->isSelected(pressed);
+    if (m_keptForMenu) {
+        event->accept();
+        return;
+    }
+    const QModelIndex before = currentIndex();
     QTableView::mousePressEvent(event);
     if (mouseDown)
         mouseDown(event);
+    if (event->button() == Qt::LeftButton && pressed.isValid() && pressed == before && currentIndex() == before
+        && currentClicked)
+        currentClicked();
 }
 
 void AttrGridView::mouseMoveEvent(QMouseEvent *event)
@@ -140,6 +154,11 @@ void AttrGridView::mouseMoveEvent(QMouseEvent *event)
 
 void AttrGridView::mouseReleaseEvent(QMouseEvent *event)
 {
+    if (m_keptForMenu && event->button() == Qt::RightButton) {
+        m_keptForMenu = false;
+        event->accept();
+        return;
+    }
     QTableView::mouseReleaseEvent(event);
     if (mouseUp)
         mouseUp(event);

@@ -57,6 +57,9 @@ public:
     std::function<void(QMouseEvent *)> mouseDown, mouseUp;
     std::function<bool(QMouseEvent *)> mouseMove;  // true: handled (a drag)
     std::function<void()> cornerClicked;
+    // A left click on the cell that was current already (no move to run
+    // the cell-selected behaviour).
+    std::function<void()> currentClicked;
 
     // Typed letters go to the editor of an attribute cell, never to a
     // search that would move the current cell.
@@ -73,4 +76,5 @@ protected:
 
 private:
     AttrGridDelegate *m_delegate;
+    bool m_keptForMenu = false;  // the last right press left selection and current cell alone
 };

@@ -3,7 +3,6 @@
 #include "cad/com/comerror.h"
 #include "cad/com/comref.h"
 #include "cad/com/variantconv.h"
-#include "cad/windowapi.h"
 
 #include <string>
 #include <unordered_map>
@@ -52,29 +51,16 @@ std::u16string lowerName(std::u16string_view s)
     return out;
 }
 
-bool busy(HRESULT hr)
-{
-    return hr == RPC_E_CALL_REJECTED || hr == RPC_E_SERVERCALL_RETRYLATER;
-}
-
-// Runs one IDispatch call, again every second while the server is busy.
-template <class F>
-HRESULT callRetrying(F &&f)
-{
-    for (;;) {
-        ++g_calls;
-        HRESULT hr = f();
-        if (!busy(hr))
-            return hr;
-        windowApi().sleep(1000);
-    }
-}
+// Live ComDispatch objects: when the last goes, the command that used them
+// has ended, and so do the tables it filled.
+std::size_t g_live = 0;
 
 // Frees the VARIANTs of one Invoke however it ends.
 struct ArgBlock {
-    std::vector<VARIANT> args;   // in Invoke order (last argument first)
-    std::vector<VARIANT> byRef;  // the values by-reference slots point to
-    explicit ArgBlock(std::size_t n) : args(n), byRef(n)
+    std::vector<VARIANT> args;         // in Invoke order (last argument first)
+    std::vector<VARIANT> byRef;        // the values by-reference variant slots point to
+    std::vector<IDispatch *> objects;  // what object slots point to
+    explicit ArgBlock(std::size_t n) : args(n), byRef(n), objects(n, nullptr)
     {
         for (auto &v : args)
             VariantInit(&v);
@@ -84,10 +70,13 @@ struct ArgBlock {
     ~ArgBlock()
     {
         for (auto &v : args)
-            if (v.vt != (VT_BYREF | VT_VARIANT))
+            if (!(v.vt & VT_BYREF))
                 VariantClear(&v);
         for (auto &v : byRef)
             VariantClear(&v);
+        for (IDispatch *d : objects)
+            if (d)
+                d->Release();
     }
 };
 
@@ -96,11 +85,15 @@ struct ArgBlock {
 ComDispatch::ComDispatch(IDispatch *d) : m_d(d)
 {
     m_d->AddRef();
+    ++g_live;
 }
 
 ComDispatch::~ComDispatch()
 {
+    m_ids.reset();
     m_d->Release();
+    if (--g_live == 0)
+        releaseTypeTables();
 }
 
 std::uint64_t ComDispatch::calls()
@@ -159,7 +152,8 @@ DISPID ComDispatch::dispId(std::u16string_view member)
     std::u16string name(member);
     auto *p = reinterpret_cast<LPOLESTR>(name.data());
     DISPID id = DISPID_UNKNOWN;
-    HRESULT hr = callRetrying([&] { return m_d->GetIDsOfNames(IID_NULL, &p, 1, LOCALE_USER_DEFAULT, &id); });
+    ++g_calls;
+    HRESULT hr = m_d->GetIDsOfNames(IID_NULL, &p, 1, LOCALE_USER_DEFAULT, &id);
     if (FAILED(hr)) {
         ComError e = invokeError(hr, nullptr);
         throw ComError(hr, e.text() + u" (" + name + u")");
@@ -176,7 +170,18 @@ Variant ComDispatch::invoke(std::u16string_view member, InvokeKind kind, std::sp
     ArgBlock block(n);
     for (std::size_t i = 0; i < n; ++i) {
         VARIANT &slot = block.args[n - 1 - i];
-        if (args[i].byRef) {
+        if (args[i].shape == Argument::Shape::Missing) {
+            slot.vt = VT_ERROR;
+            slot.scode = DISP_E_PARAMNOTFOUND;
+        } else if (args[i].shape == Argument::Shape::Object) {
+            if (args[i].value.isObject())
+                toVariant(args[i].value, &block.byRef[i]);
+            if (block.byRef[i].vt == VT_DISPATCH)
+                std::swap(block.objects[i], block.byRef[i].pdispVal);
+            VariantInit(&block.byRef[i]);
+            slot.vt = VT_BYREF | VT_DISPATCH;
+            slot.ppdispVal = &block.objects[i];
+        } else if (args[i].byRef) {
             toVariant(args[i].value, &block.byRef[i]);
             slot.vt = VT_BYREF | VT_VARIANT;
             slot.pvarVal = &block.byRef[i];
@@ -200,13 +205,12 @@ Variant ComDispatch::invoke(std::u16string_view member, InvokeKind kind, std::sp
     VARIANT result;
     VariantInit(&result);
     EXCEPINFO info{};
-    HRESULT hr = callRetrying([&] {
-        VariantClear(&result);
-        info = EXCEPINFO{};
-        UINT argError = 0;
-        return m_d->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, flags, &params,
-                           kind == InvokeKind::Put ? nullptr : &result, &info, &argError);
-    });
+    UINT argError = 0;
+    // One attempt: a busy CAD is COM's business and our message filter's
+    // (RetryRejectedCall); a rejection that reaches us fails the call.
+    ++g_calls;
+    HRESULT hr = m_d->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, flags, &params,
+                             kind == InvokeKind::Put ? nullptr : &result, &info, &argError);
     if (FAILED(hr))
         throw invokeError(hr, &info);
     // A successful call may still leave strings behind.
@@ -218,9 +222,14 @@ Variant ComDispatch::invoke(std::u16string_view member, InvokeKind kind, std::sp
         VARIANT *v;
         ~ClearResult() { VariantClear(v); }
     } clear{&result};
-    for (std::size_t i = 0; i < n; ++i)
-        if (args[i].byRef)
+    for (std::size_t i = 0; i < n; ++i) {
+        if (args[i].shape == Argument::Shape::Object) {
+            IDispatch *d = block.objects[i];
+            args[i].value = d ? Variant(Object(std::make_shared<ComDispatch>(d))) : Variant();
+        } else if (args[i].byRef) {
             args[i].value = fromVariant(block.byRef[i]);
+        }
+    }
     return fromVariant(result);
 }
 

@@ -15,9 +15,14 @@ struct MemberIds;
 // A CAD object reached through IDispatch. Member names are resolved with
 // GetIDsOfNames once per object type and name (objects whose type info is
 // the same ITypeInfo share one table; without type info, once per object),
-// so a property access is one Invoke. A call the server rejects as busy
-// (RPC_E_CALL_REJECTED, RPC_E_SERVERCALL_RETRYLATER) is retried every
-// 1000 ms through windowApi().sleep, for as long as it is rejected.
+// so a property access is one Invoke. The tables live while any
+// ComDispatch does: a command holds its CAD references to its end, and the
+// next command (maybe against a restarted CAD) starts afresh. Each call is
+// made once; a busy CAD is retried by COM as the registered message filter
+// decides, and a rejection that gets through fails the call.
+// By-reference arguments go as VT_BYREF|VT_VARIANT, object outputs
+// (Argument::objectOut) as VT_BYREF|VT_DISPATCH, omitted optional
+// arguments (Argument::missing) as VT_ERROR with DISP_E_PARAMNOTFOUND.
 class ComDispatch final : public Dispatch {
 public:
     explicit ComDispatch(IDispatch *d);  // takes a reference of its own
@@ -35,8 +40,8 @@ public:
     // Benchmark switch: resolve names on every access instead of caching.
     static void setResolveEveryCall(bool on);
     // Drops the shared per-type tables and their ITypeInfo references and
-    // forgets whether the server gives type info; call before
-    // CoUninitialize.
+    // forgets whether the server gives type info. Happens by itself when
+    // the last ComDispatch goes.
     static void releaseTypeTables();
 
 private:

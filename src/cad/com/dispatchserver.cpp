@@ -302,13 +302,23 @@ HRESULT DispatchServer::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS *
             }
         }
         Variant r = m_target->invoke(name, kind, args);
-        // Only variant slots can take whatever the object wrote back.
+        // Variant slots take whatever the object wrote back, object slots
+        // an object or nothing.
         for (std::size_t i = 0; i < order.size(); ++i) {
             if (order[i]->vt == (VT_BYREF | VT_VARIANT) && order[i]->pvarVal) {
                 VARIANT fresh;
                 toVariant(args[i].value, &fresh);
                 VariantClear(order[i]->pvarVal);
                 *order[i]->pvarVal = fresh;
+            } else if (order[i]->vt == (VT_BYREF | VT_DISPATCH) && order[i]->ppdispVal
+                       && (args[i].value.isObject() || args[i].value.isEmpty())) {
+                VARIANT fresh;
+                VariantInit(&fresh);
+                if (args[i].value.isObject())
+                    toVariant(args[i].value, &fresh);
+                if (*order[i]->ppdispVal)
+                    (*order[i]->ppdispVal)->Release();
+                *order[i]->ppdispVal = fresh.vt == VT_DISPATCH ? fresh.pdispVal : nullptr;
             }
         }
         if (result)

@@ -4,6 +4,7 @@
 #include "cadhost/gui/drawingview.h"
 #include "cadhost/host.h"
 
+#include "base/usererror.h"
 #include "dxf/drawingfile.h"
 #include "ui/guard.h"
 #include "ui/qstr.h"
@@ -24,7 +25,10 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QSignalBlocker>
 #include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QToolBar>
 #include <QUrl>
 
@@ -59,9 +63,12 @@ QString droppedDxf(const QMimeData *mime)
 DrawingWindow::DrawingWindow(Host &host, QWidget *parent) : QMainWindow(parent), m_host(host)
 {
     setObjectName(QStringLiteral("DrawingWindow"));
-    m_view = new DrawingView(host.drawing(), this);
-    m_view->setObjectName(QStringLiteral("drawingView"));
-    setCentralWidget(m_view);
+    m_tabs = new QTabWidget(this);
+    m_tabs->setObjectName(QStringLiteral("drawingTabs"));
+    m_tabs->setDocumentMode(true);
+    m_tabs->setTabPosition(QTabWidget::South);
+    m_tabs->setTabsClosable(true);
+    setCentralWidget(m_tabs);
     setAcceptDrops(true);
 
     QMenu *fileMenu = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
@@ -92,7 +99,7 @@ DrawingWindow::DrawingWindow(Host &host, QWidget *parent) : QMainWindow(parent),
     m_redoAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
     tools->addSeparator();
     m_zoomExtentsAction = tools->addAction(QStringLiteral("全体表示"));
-    guardedConnect(m_zoomExtentsAction, &QAction::triggered, m_view, &DrawingView::zoomExtents);
+    guardedConnect(m_zoomExtentsAction, &QAction::triggered, this, [this] { view()->zoomExtents(); });
     m_zoomExtentsAction->setObjectName(QStringLiteral("zoomExtentsAction"));
 
     m_promptLabel = new QLabel(this);
@@ -102,55 +109,147 @@ DrawingWindow::DrawingWindow(Host &host, QWidget *parent) : QMainWindow(parent),
     m_coordinateLabel->setMinimumWidth(160);
     statusBar()->addWidget(m_promptLabel, 1);
     statusBar()->addPermanentWidget(m_coordinateLabel);
-
-    guardedConnect(m_view, &DrawingView::cursorMoved, this, [this](QPointF p) {
-        m_coordinateLabel->setText(QStringLiteral("%1, %2").arg(p.x(), 0, 'f', 2).arg(p.y(), 0, 'f', 2));
-    });
-    guardedConnect(m_view, &DrawingView::selectionChanged, this, [this](int count) {
-        setPrompt(count > 0 ? m_basePrompt + QStringLiteral("%1 個を選択").arg(count) : m_basePrompt);
-    });
-
-    m_observer = host.drawing().addObserver([this](DrawingEvent event) {
-        if (event == DrawingEvent::SelectionSets)
-            return;
-        // Any redraw wipes what was drawn straight onto the window.
-        m_view->clearMarker();
-        m_view->update();
-        // EndUndoMark closes a step without an event of its own: look at
-        // the history once the caller's change is complete.
-        if (!m_actionsPending) {
-            m_actionsPending = true;
-            QMetaObject::invokeMethod(
-                this,
-                [this] {
-                    m_actionsPending = false;
-                    updateActions();
-                    updateTitle();
-                },
-                Qt::QueuedConnection);
-        }
-    });
     resize(900, 640);
 
-    // The native id is the CAD's HWND of the application and its document.
+    // The native id is the CAD's HWND of the application and its documents.
     const cad::WindowHandle handle = cad::QtWindowApi::handleOf(this);
     host.setApplicationWindow(handle);
-    host.drawing().setWindowHandle(handle);
+    for (int i = 0; i < host.documentCount(); ++i)
+        host.document(i).setWindowHandle(handle);
     host.setPicker(this);
-    m_savedRevision = host.drawing().revision();
-    updateActions();
-    updateTitle();
+    // Documents.Open reads DXF files as the File menu does.
+    host.setLoader([this](const std::u16string &path, Drawing &into) {
+        auto file = std::make_unique<dxf::DrawingFile>(
+            dxf::DrawingFile::load(dxf::readFile(std::filesystem::path(path)), into));
+        m_loaded.emplace_back(&into, std::move(file));
+    });
+    syncDocuments();
+    m_documentObserver = host.addDocumentObserver([this] { syncDocuments(); });
+    guardedConnect(m_tabs, &QTabWidget::tabCloseRequested, this, [this](int index) { closeDrawing(index); });
+    // Picking the other tab makes that drawing active, as in a CAD.
+    guardedConnect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) {
+        if (index >= 0 && index != m_host.activeIndex())
+            m_host.activate(index);
+    });
 }
 
 DrawingWindow::~DrawingWindow()
 {
     if (m_loop)
         m_loop->exit(0);
-    m_host.drawing().removeObserver(m_observer);
+    m_host.removeDocumentObserver(m_documentObserver);
+    m_host.setLoader({});
+    for (auto &doc : m_documents) {
+        doc->drawing->removeObserver(doc->observer);
+        doc->drawing->setWindowHandle(0);
+    }
     if (&m_host.picker() == this)
         m_host.setPicker(nullptr);
     m_host.setApplicationWindow(0);
-    m_host.drawing().setWindowHandle(0);
+}
+
+DrawingView *DrawingWindow::view() const
+{
+    return current().view;
+}
+
+auto DrawingWindow::current() -> Document &
+{
+    return *m_documents.at(std::size_t(std::max(0, m_host.activeIndex())));
+}
+
+auto DrawingWindow::current() const -> const Document &
+{
+    return *m_documents.at(std::size_t(std::max(0, m_host.activeIndex())));
+}
+
+void DrawingWindow::addDocument(Drawing &drawing)
+{
+    auto doc = std::make_unique<Document>();
+    Document *d = doc.get();
+    d->drawing = &drawing;
+    d->view = new DrawingView(drawing, m_tabs);
+    d->view->setObjectName(QStringLiteral("drawingView"));
+    for (auto it = m_loaded.begin(); it != m_loaded.end(); ++it) {
+        if (it->first == &drawing) {
+            d->file = std::move(it->second);
+            m_loaded.erase(it);
+            break;
+        }
+    }
+    const int index = int(m_documents.size());
+    d->path = toQ(m_host.fullName(index));
+    d->savedRevision = drawing.revision();
+    drawing.setWindowHandle(cad::QtWindowApi::handleOf(this));
+    d->observer = drawing.addObserver([this, d](DrawingEvent event) { drawingChanged(*d, event); });
+    guardedConnect(d->view, &DrawingView::cursorMoved, this, [this](QPointF p) {
+        m_coordinateLabel->setText(QStringLiteral("%1, %2").arg(p.x(), 0, 'f', 2).arg(p.y(), 0, 'f', 2));
+    });
+    guardedConnect(d->view, &DrawingView::selectionChanged, this, [this](int count) {
+        setPrompt(count > 0 ? m_basePrompt + QStringLiteral("%1 個を選択").arg(count) : m_basePrompt);
+    });
+    if (!m_documents.empty())
+        d->view->resize(m_documents.front()->view->size());  // the tab's size before it is first laid out
+    m_documents.push_back(std::move(doc));
+    m_tabs->addTab(d->view, QString());
+    updateTab(index);
+    if (d->file)
+        d->view->zoomExtents();
+}
+
+void DrawingWindow::syncDocuments()
+{
+    // Closed drawings are gone already: their views go without a word to them.
+    const QSignalBlocker block(m_tabs);
+    for (std::size_t i = m_documents.size(); i-- > 0;) {
+        if (m_host.indexOf(*m_documents[i]->drawing) >= 0)
+            continue;
+        m_tabs->removeTab(int(i));
+        delete m_documents[i]->view;
+        m_documents.erase(m_documents.begin() + std::ptrdiff_t(i));
+    }
+    while (int(m_documents.size()) < m_host.documentCount())
+        addDocument(m_host.document(int(m_documents.size())));
+    const int active = m_host.activeIndex();
+    if (m_tabs->currentIndex() != active)
+        m_tabs->setCurrentIndex(active);
+    for (int i = 0; i < int(m_documents.size()); ++i)
+        updateTab(i);
+    updateActions();
+    updateTitle();
+}
+
+void DrawingWindow::drawingChanged(Document &doc, DrawingEvent event)
+{
+    if (event == DrawingEvent::SelectionSets)
+        return;
+    // Any redraw wipes what was drawn straight onto the window.
+    doc.view->clearMarker();
+    doc.view->update();
+    // EndUndoMark closes a step without an event of its own: look at the
+    // history once the caller's change is complete.
+    if (!m_actionsPending) {
+        m_actionsPending = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_actionsPending = false;
+                updateActions();
+                updateTitle();
+                for (int i = 0; i < int(m_documents.size()); ++i)
+                    updateTab(i);
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+void DrawingWindow::updateTab(int index)
+{
+    const Document &doc = *m_documents[std::size_t(index)];
+    const QString text = toQ(m_host.name(index)) + (isModified(doc) ? QStringLiteral("*") : QString());
+    if (m_tabs->tabText(index) != text)
+        m_tabs->setTabText(index, text);
+    m_tabs->setTabToolTip(index, doc.path.isEmpty() ? text : QDir::toNativeSeparators(doc.path));
 }
 
 QString DrawingWindow::prompt() const
@@ -171,15 +270,24 @@ void DrawingWindow::updateActions()
 
 // --- DXF files ------------------------------------------------------------------------
 
+QString DrawingWindow::filePath() const
+{
+    return current().path;
+}
+
+bool DrawingWindow::isModified(const Document &doc) const
+{
+    return doc.drawing->revision() != doc.savedRevision;
+}
+
 bool DrawingWindow::isModified() const
 {
-    return m_host.drawing().revision() != m_savedRevision;
+    return isModified(current());
 }
 
 void DrawingWindow::updateTitle()
 {
-    const QString name = m_path.isEmpty() ? QStringLiteral("Drawing1.dwg") : QFileInfo(m_path).fileName();
-    setWindowTitle(name + QStringLiteral("[*] - TalvoEditZ 作図ホスト"));
+    setWindowTitle(toQ(m_host.name(m_host.activeIndex())) + QStringLiteral("[*] - TalvoEditZ 作図ホスト"));
     setWindowModified(isModified());
 }
 
@@ -187,46 +295,48 @@ bool DrawingWindow::openFile(const QString &path)
 {
     if (m_loop)
         return false;  // not while the program waits for a pick
-    if (!maybeSave())
-        return false;
+    const QString full = QFileInfo(path).absoluteFilePath();
+    for (int i = 0; i < int(m_documents.size()); ++i) {
+        if (m_documents[std::size_t(i)]->path == full) {
+            m_host.activate(i);
+            return true;
+        }
+    }
     try {
-        auto file
-            = std::make_unique<dxf::DrawingFile>(dxf::DrawingFile::load(dxf::readFile(fsPath(path)), m_host.drawing()));
-        m_file = std::move(file);
+        m_host.openDrawing(full.toStdU16String());
     } catch (const std::exception &e) {
+        m_loaded.clear();
+        const auto *ue = dynamic_cast<const base::UserError *>(&e);
         QMessageBox::warning(
             this, QStringLiteral("TalvoEditZ"),
-            QStringLiteral("%1 を開けません。\n%2").arg(QDir::toNativeSeparators(path), QString::fromUtf8(e.what())));
+            QStringLiteral("%1 を開けません。\n%2")
+                .arg(QDir::toNativeSeparators(path), ue ? toQ(ue->text()) : QString::fromUtf8(e.what())));
         return false;
     }
-    m_path = QFileInfo(path).absoluteFilePath();
-    m_savedRevision = m_host.drawing().revision();
-    m_view->zoomExtents();
-    updateActions();
-    updateTitle();
     return true;
 }
 
 bool DrawingWindow::save()
 {
-    if (m_path.isEmpty())
+    if (filePath().isEmpty())
         return saveAs(askSavePath());
-    return saveAs(m_path);
+    return saveAs(filePath());
 }
 
 bool DrawingWindow::saveAs(const QString &path)
 {
     if (path.isEmpty())
         return false;
+    Document &doc = current();
     try {
-        if (m_file) {
-            m_file->save(m_host.drawing(), fsPath(path));
+        if (doc.file) {
+            doc.file->save(*doc.drawing, fsPath(path));
         } else {
             // The built-in drawing becomes a new file, and is then the file's.
-            std::string bytes = dxf::writeNewFile(m_host.drawing());
+            std::string bytes = dxf::writeNewFile(*doc.drawing);
             dxf::writeFileAtomically(fsPath(path), bytes);
-            m_file = std::make_unique<dxf::DrawingFile>(dxf::DrawingFile::load(std::move(bytes), m_host.drawing()));
-            m_view->zoomExtents();
+            doc.file = std::make_unique<dxf::DrawingFile>(dxf::DrawingFile::load(std::move(bytes), *doc.drawing));
+            doc.view->zoomExtents();
             updateActions();
         }
     } catch (const std::exception &e) {
@@ -235,21 +345,22 @@ bool DrawingWindow::saveAs(const QString &path)
                                  .arg(QDir::toNativeSeparators(path), QString::fromUtf8(e.what())));
         return false;
     }
-    m_path = QFileInfo(path).absoluteFilePath();
-    m_savedRevision = m_host.drawing().revision();
-    updateTitle();
+    doc.path = QFileInfo(path).absoluteFilePath();
+    doc.savedRevision = doc.drawing->revision();
+    // FullName and Name follow the file, as a CAD's after Save As.
+    m_host.setFullName(m_host.indexOf(*doc.drawing), doc.path.toStdU16String());
     return true;
 }
 
 QString DrawingWindow::askSavePath()
 {
-    return QFileDialog::getSaveFileName(this, QStringLiteral("名前を付けて保存"), m_path, kDxfFilter);
+    return QFileDialog::getSaveFileName(this, QStringLiteral("名前を付けて保存"), filePath(), kDxfFilter);
 }
 
 void DrawingWindow::openTriggered()
 {
     const QString path
-        = QFileDialog::getOpenFileName(this, QStringLiteral("開く"), QFileInfo(m_path).path(), kDxfFilter);
+        = QFileDialog::getOpenFileName(this, QStringLiteral("開く"), QFileInfo(filePath()).path(), kDxfFilter);
     if (!path.isEmpty())
         openFile(path);
 }
@@ -261,11 +372,13 @@ void DrawingWindow::saveAsTriggered()
         saveAs(path);
 }
 
-bool DrawingWindow::maybeSave()
+bool DrawingWindow::maybeSave(Document &doc)
 {
-    if (!m_file || !isModified())
+    if (!doc.file || !isModified(doc))
         return true;
-    const QString name = QFileInfo(m_path).fileName();
+    // The question is about the drawing on screen.
+    m_host.activate(m_host.indexOf(*doc.drawing));
+    const QString name = QFileInfo(doc.path).fileName();
     const auto answer = QMessageBox::question(
         this, QStringLiteral("TalvoEditZ"), QStringLiteral("%1 への変更を保存しますか?").arg(name),
         QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
@@ -276,10 +389,27 @@ bool DrawingWindow::maybeSave()
     return save();
 }
 
+bool DrawingWindow::closeDrawing(int index)
+{
+    // A pick runs in the drawing shown; the host keeps one drawing open.
+    if (m_loop || m_host.documentCount() < 2 || index < 0 || index >= int(m_documents.size()))
+        return false;
+    if (!maybeSave(*m_documents[std::size_t(index)]))
+        return false;
+    m_host.closeDrawing(index);
+    return true;
+}
+
 bool DrawingWindow::confirmQuit()
 {
-    bool quit = false;
-    guarded([&] { quit = maybeSave(); });
+    bool quit = true;
+    guarded([&] {
+        for (auto &doc : m_documents)
+            if (!maybeSave(*doc)) {
+                quit = false;
+                return;
+            }
+    });
     return quit;
 }
 
@@ -330,7 +460,10 @@ bool DrawingWindow::runPick()
     std::optional<bool> result;
     QEventLoop loop;
     m_loop = &loop;
-    const auto connection = connect(m_view, &DrawingView::pickEnded, &loop, [&](bool accepted) {
+    DrawingView *pickView = view();
+    // The pick belongs to the drawing on screen: no switching meanwhile.
+    m_tabs->tabBar()->setEnabled(false);
+    const auto connection = connect(pickView, &DrawingView::pickEnded, &loop, [&](bool accepted) {
         result = accepted;
         loop.exit();
     });
@@ -340,7 +473,8 @@ bool DrawingWindow::runPick()
         loop.exec();
     disconnect(connection);
     m_loop = nullptr;
-    m_view->cancelPick();  // the loop may have ended another way (quit)
+    m_tabs->tabBar()->setEnabled(true);
+    pickView->cancelPick();  // the loop may have ended another way (quit)
     setPrompt({});
     return result.value_or(false);
 }
@@ -352,11 +486,11 @@ std::optional<std::vector<EntityId>> DrawingWindow::selectOnScreen(const Selecti
     bringToFront();
     m_basePrompt = kSelectPrompt;
     setPrompt(m_basePrompt);
-    m_view->beginSelect(filter);
+    view()->beginSelect(filter);
     const bool accepted = runPick();
-    std::vector<EntityId> picked = m_view->picked();
-    m_view->beginSelect(SelectionFilter());  // drop the highlight
-    m_view->cancelPick();
+    std::vector<EntityId> picked = view()->picked();
+    view()->beginSelect(SelectionFilter());  // drop the highlight
+    view()->cancelPick();
     if (!accepted)
         return std::nullopt;
     return picked;
@@ -369,15 +503,15 @@ std::optional<SubEntityPick> DrawingWindow::getSubEntity(const std::u16string &p
     bringToFront();
     m_basePrompt = prompt.empty() ? kSelectPrompt : toQ(prompt);
     setPrompt(m_basePrompt);
-    m_view->beginSubEntity();
+    view()->beginSubEntity();
     if (!runPick())
         return std::nullopt;
-    return m_view->subEntityPick();
+    return view()->subEntityPick();
 }
 
 void DrawingWindow::drawMarker(int penWidth, bool xorMode, std::uint32_t rgb, std::span<const cad::PixelPoint> points)
 {
-    m_view->setMarker({penWidth, xorMode, rgb, {points.begin(), points.end()}});
+    view()->setMarker({penWidth, xorMode, rgb, {points.begin(), points.end()}});
 }
 
 void DrawingWindow::closeEvent(QCloseEvent *event)
@@ -387,7 +521,7 @@ void DrawingWindow::closeEvent(QCloseEvent *event)
         return;
     }
     // Closing the CAD: a running pick is cancelled and the host stops.
-    m_view->cancelPick();
+    view()->cancelPick();
     m_host.stop();
     event->accept();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cadhost/drawingtypes.h"
 #include "cadhost/picker.h"
 
 #include "cad/qt/markersurface.h"
@@ -16,6 +17,7 @@
 class QAction;
 class QEventLoop;
 class QLabel;
+class QTabWidget;
 
 namespace dxf {
 class DrawingFile;
@@ -26,34 +28,47 @@ namespace cadhost {
 class DrawingView;
 class Host;
 
+class Drawing;
+
 // The drawing host's window, the CAD window of the built-in host: shows
-// the drawing, runs the picks of SelectOnScreen and GetSubEntity in a
-// nested event loop, shows the ZoomToPoint marker, and undoes and redoes
-// the drawing's undo steps. Its native id is the HWND of the application
-// and of the document. Closing it stops the host, as closing a CAD does.
-// It opens and saves DXF files (File menu, a dropped file, the program's
-// command line); unsaved changes mark the title and are asked about before
-// they would be lost.
+// the host's open drawings as tabs, the current tab being the active
+// drawing; runs the picks of SelectOnScreen and GetSubEntity in a nested
+// event loop, shows the ZoomToPoint marker, and undoes and redoes the
+// active drawing's undo steps. Its native id is the HWND of the
+// application and of every document. Closing it stops the host, as
+// closing a CAD does. It opens DXF files as further drawings (File menu,
+// a dropped file, the program's command line, Documents.Open) and saves
+// the active one; unsaved changes mark the title and tab and are asked
+// about before they would be lost.
 class DrawingWindow : public QMainWindow, public cad::MarkerSurface, public Picker {
     Q_OBJECT
 public:
     explicit DrawingWindow(Host &host, QWidget *parent = nullptr);
     ~DrawingWindow() override;
 
-    DrawingView *view() const { return m_view; }
+    // The active drawing's view.
+    DrawingView *view() const;
+    QTabWidget *tabs() const { return m_tabs; }
     QString prompt() const;
     bool isPicking() const { return m_loop != nullptr; }
 
     // --- DXF files -------------------------------------------------------------------
-    // Each reports a failure in a message box and returns false; a file that
-    // cannot be read leaves the drawing as it was.
+    // Each reports a failure in a message box and returns false. Opening
+    // adds the file as another drawing and makes it active (a file already
+    // open is made active again); one that cannot be read adds nothing.
     bool openFile(const QString &path);
-    bool save();  // to the file opened, else as Save As
+    // The active drawing: to its file, else as Save As; or into `path`.
+    bool save();
     bool saveAs(const QString &path);
-    QString filePath() const { return m_path; }
-    bool isModified() const;
-    // Before the program ends with this window open: asks about unsaved
-    // changes as closing does; false when the user chose to stay.
+    QString filePath() const;  // the active drawing's file; empty: never saved
+    bool isModified() const;   // the active drawing
+    // Closes the drawing of that tab, asking about unsaved changes first;
+    // false when the user chose to keep it, a pick runs, or it is the last
+    // drawing open.
+    bool closeDrawing(int index);
+    // Before the program ends with this window open: asks about each
+    // drawing's unsaved changes as closing does; false when the user chose
+    // to stay.
     bool confirmQuit();
 
     // --- Picker ---------------------------------------------------------------------
@@ -73,6 +88,24 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
+    // What the window keeps of one open drawing, in the host's order.
+    struct Document {
+        Drawing *drawing = nullptr;
+        DrawingView *view = nullptr;
+        std::unique_ptr<dxf::DrawingFile> file;  // the DXF file it came from
+        QString path;
+        std::uint64_t savedRevision = 0;
+        int observer = 0;
+    };
+    Document &current();
+    const Document &current() const;
+    // Views for drawings the host added; the active one's tab current.
+    void syncDocuments();
+    void addDocument(Drawing &drawing);
+    void drawingChanged(Document &doc, DrawingEvent event);
+    void updateTab(int index);
+    bool maybeSave(Document &doc);
+    bool isModified(const Document &doc) const;
     bool runPick();
     void bringToFront();
     void setPrompt(const QString &text);
@@ -81,14 +114,14 @@ private:
     void redo();
     void openTriggered();
     void saveAsTriggered();
-    // Asks whether to save unsaved changes; false: the user cancelled or
-    // the save failed, so nothing may be thrown away.
-    bool maybeSave();
     void updateTitle();
     QString askSavePath();
 
     Host &m_host;
-    DrawingView *m_view = nullptr;
+    QTabWidget *m_tabs = nullptr;
+    std::vector<std::unique_ptr<Document>> m_documents;
+    // Files read by the host's loader, until their drawing gets its tab.
+    std::vector<std::pair<const Drawing *, std::unique_ptr<dxf::DrawingFile>>> m_loaded;
     QLabel *m_promptLabel = nullptr;
     QLabel *m_coordinateLabel = nullptr;
     QAction *m_undoAction = nullptr;
@@ -97,12 +130,9 @@ private:
     QAction *m_openAction = nullptr;
     QAction *m_saveAction = nullptr;
     QAction *m_saveAsAction = nullptr;
-    std::unique_ptr<dxf::DrawingFile> m_file;  // the DXF file the drawing came from
-    QString m_path;
-    std::uint64_t m_savedRevision = 0;
     QEventLoop *m_loop = nullptr;
     QString m_basePrompt;
-    int m_observer = 0;
+    int m_documentObserver = 0;
     bool m_actionsPending = false;
 };
 

@@ -3,15 +3,18 @@
 #include "search/gui/resultgridmodel.h"
 
 #include "ui/cellcolors.h"
+#include "ui/onelinefield.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPainter>
 
 QWidget *ResultGridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                                           const QModelIndex &index) const
 {
     QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+    keepOneLine(qobject_cast<QLineEdit *>(editor));
     if (onEditStart)
         onEditStart(index.row());
     return editor;

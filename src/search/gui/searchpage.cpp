@@ -86,10 +86,13 @@ SearchPage::SearchPage(MainState &state, QStatusBar *status, QWidget *parent)
     ClearResultGrid(m_cells);
     StringGrid2->setModel(m_model);
     wire();
+    m_editTriggers = StringGrid2->editTriggers();
+    m_busyListener = m_state.busy.addListener([this] { showBusy(); });
 }
 
 SearchPage::~SearchPage()
 {
+    m_state.busy.removeListener(m_busyListener);
     // The view and the model read m_cells, which goes before the children.
     m_cells.onTextChanged = nullptr;
     m_cells.onCurrentChanged = nullptr;
@@ -123,7 +126,8 @@ void SearchPage::wire()
     // move of it (user, Enter, undo) runs the click handler once.
     m_cells.onCurrentChanged = [this] {
         syncViewToCells();
-        if (!m_quiet)
+        // Centring the CAD view is a command too: not inside another.
+        if (!m_quiet && !m_state.busy.busy())
             guarded([&] { StringGrid2Click(); });
     };
     guardedConnect(StringGrid2->selectionModel(), &QItemSelectionModel::currentChanged, this,
@@ -143,12 +147,26 @@ void SearchPage::wire()
     d->onChangedRowPainted = enableUpdate;
     guardedConnect(m_model, &ResultGridModel::rowBecameChanged, this, [enableUpdate] { enableUpdate(); });
     GridKeyFn key = [this](QKeyEvent *e, QWidget *editor) {
-        bool taken = true;  // a failing key is not handed on
-        guarded([&] { taken = StringGrid2KeyDown(e, editor); });
+        bool taken = true;         // a failing key is not handed on
+        if (!m_state.busy.busy())  // no editing or writing while a command runs
+            guarded([&] { taken = StringGrid2KeyDown(e, editor); });
         return taken;
     };
     d->onKey = key;
     StringGrid2->onKey = key;
+}
+
+// While any command runs the page's commands are off and no row opens for
+// typing; the page's own search keeps its button, which then aborts it,
+// and the check boxes that abort it too.
+void SearchPage::showBusy()
+{
+    const bool busy = m_state.busy.busy();
+    if (m_state.busy.runsFor(CommandOwner::Search))
+        m_look.show(busy, {SpeedButton15});
+    else
+        m_look.show(busy, {SpeedButton14, SpeedButton15, Edit3, CheckBox3, CheckBox4});
+    StringGrid2->setEditTriggers(busy ? QAbstractItemView::NoEditTriggers : m_editTriggers);
 }
 
 void SearchPage::setEdit3UpperCase(bool on)
@@ -197,12 +215,18 @@ void SearchPage::showEmptyGrid()
 
 void SearchPage::SpeedButton14Click()
 {
+    // While the search runs this button is its abort; any other command
+    // refuses a search.
+    const bool aborting = SpeedButton14->text().contains(kAbortCaption);
+    BusyState::Command command(m_state.busy, CommandOwner::Search);
+    if (!command && !aborting)
+        return;
     setStatus(0, QString());
     setStatus(1, QString());
     Edit3->setEnabled(false);
-    if (SpeedButton14->text().contains(kAbortCaption)) {
+    if (aborting) {
         // The running search sees the cleared flag after its pump.
-        m_state.runFlag = false;
+        m_state.busy.abort(CommandOwner::Search);
         PumpMessages();
         SpeedButton14->setText(kSearchCaption);
         Label7->setText(toQ(kIdlePatternLabel));
@@ -221,7 +245,8 @@ void SearchPage::SpeedButton14Click()
     ui.pump = [] { PumpMessages(); };
     SearchEnd end = SearchEnd::Aborted;
     try {
-        end = RunSearch(fromQ(Edit3->text()), CheckBox3->isChecked(), m_state.searchList, m_state.runFlag, ui);
+        end = RunSearch(fromQ(Edit3->text()), CheckBox3->isChecked(), m_state.searchList, m_state.searchListDrawing,
+                        command.runFlag(), ui);
     } catch (...) {
         // The list is empty now; the grid must not name its old records.
         showEmptyGrid();
@@ -319,8 +344,8 @@ bool SearchPage::StringGrid2KeyDown(QKeyEvent *event, QWidget *editor)
         }
     }
     const bool handles = k == cells::EditKey::Delete ? !sel.single() : ctrl;
-    if (!handles)
-        return false;
+    if (!handles || (k == cells::EditKey::V && editor))
+        return false;  // an open editor pastes into its own text
     if (editor)
         StringGrid2->commitAndClose(editor);
     return cells::GridEditKeys(m_cells, m_state.FUndoCells2, m_state.sgUndoCnt2, sel, k, ctrl, systemClipboard());
@@ -329,7 +354,7 @@ bool SearchPage::StringGrid2KeyDown(QKeyEvent *event, QWidget *editor)
 void SearchPage::enterWrite()
 {
     const int row = m_cells.currentRow();
-    const RowWrite w = WriteRowOnEnter(m_state.searchList, m_cells, row);
+    const RowWrite w = WriteRowOnEnter(m_state.searchListDrawing, m_state.searchList, m_cells, row);
     if (w == RowWrite::Skipped)
         return;
     m_model->recordsChanged(row, row);
@@ -347,8 +372,13 @@ void SearchPage::enterNavigate()
 
 void SearchPage::SpeedButton15Click()
 {
+    if (m_state.busy.busy())
+        return;
+    // What is being typed is part of the rows to write.
+    if (QWidget *editor = StringGrid2->openEditor())
+        StringGrid2->commitAndClose(editor);
     auto repaint = qScopeGuard([this] { m_model->recordsChanged(0, m_model->rowCount() - 1); });
-    const UpdateRun run = RunUpdate(m_state.searchList, m_cells);
+    const UpdateRun run = RunUpdate(m_state.searchListDrawing, m_state.searchList, m_cells);
     if (run.wrote)
         SpeedButton15->setEnabled(false);
     m_model->recordsChanged(0, m_model->rowCount() - 1);

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "cells/cellmatrix.h"
+#include "ui/busylook.h"
 
+#include <QAbstractItemView>
 #include <QWidget>
 
 class QCheckBox;
@@ -64,6 +66,7 @@ private:
     void showEmptyGrid();
     void enterWrite();
     void enterNavigate();
+    void showBusy();
 
     MainState &m_state;
     QStatusBar *m_status = nullptr;
@@ -71,4 +74,7 @@ private:
     ResultGridModel *m_model = nullptr;
     bool m_upperCase = false;
     bool m_quiet = false;  // moves of the current cell that must not run the click handler
+    BusyLook m_look;
+    QAbstractItemView::EditTriggers m_editTriggers;
+    int m_busyListener = -1;
 };

@@ -45,31 +45,32 @@ QStringList toList(const tools::Lines &lines)
 
 }  // namespace
 
-// One long command: the abort flag set and "中止" enabled, the tab busy
-// (editor read-only, fetch and write-back off) so nothing done during the
-// pumps is overwritten, and the menu refusing a second command until it
-// ends. Take the snapshot before: the tab restores the Undo button's
-// state when it leaves the busy state.
+// One long command of the program, with "中止" enabled: every page refuses
+// its commands (the editor is read-only) until it ends, so nothing done
+// during the pumps is overwritten. Refused (false) while another command
+// runs. Take the snapshot before: the tab restores the Undo button's state
+// when the command ends.
 class EditorMenu::Run {
 public:
-    explicit Run(EditorMenu &m) : pacer(PumpMessages, m.m_clock), m_menu(m)
+    explicit Run(EditorMenu &m)
+        : pacer(PumpMessages, m.m_clock)
+        , command(m.m_state.busy, CommandOwner::TextTab)
+        , m_menu(m)
     {
-        m.m_running = true;
-        m.m_tab.setBusy(true);
-        m.m_state.runFlag = true;
-        m.m_tab.SpeedButton5->setEnabled(true);
+        if (command)
+            m.m_tab.SpeedButton5->setEnabled(true);
     }
     ~Run()
     {
-        m_menu.m_state.runFlag = false;
-        m_menu.m_tab.SpeedButton5->setEnabled(false);
-        m_menu.m_tab.setBusy(false);
-        m_menu.m_running = false;
+        if (command)
+            m_menu.m_tab.SpeedButton5->setEnabled(false);
     }
     Run(const Run &) = delete;
     Run &operator=(const Run &) = delete;
+    explicit operator bool() const { return bool(command); }
 
     tools::MessagePacer pacer;
+    BusyState::Command command;
 
 private:
     EditorMenu &m_menu;
@@ -176,7 +177,7 @@ void EditorMenu::build(QAction *about)
 
 bool EditorMenu::busy() const
 {
-    return m_running || m_tab.isBusy();
+    return m_state.busy.busy();
 }
 
 void EditorMenu::PopupMenu1Popup()
@@ -242,8 +243,10 @@ void EditorMenu::changeAllLines(const LinesCommand &command)
 {
     m_tab.UndoMark(true);
     Run run(*this);
+    if (!run)
+        return;
     tools::Lines lines = toLines(m_editor->lines());
-    command(lines, run.pacer);
+    command(lines, run.pacer, run.command.runFlag());
     m_editor->setLines(toList(lines));  // one update; empties the control's history
 }
 
@@ -251,8 +254,10 @@ void EditorMenu::changeSelection(const QTextCursor &selection, const QString &se
 {
     m_tab.UndoMark(true);
     Run run(*this);
+    if (!run)
+        return;
     tools::LineSplit split = tools::splitLines(fromQ(selected));
-    command(split.lines, run.pacer);
+    command(split.lines, run.pacer, run.command.runFlag());
     putSelection(selection, split);
 }
 
@@ -260,8 +265,8 @@ void EditorMenu::convertAll(tools::Conversion conversion)
 {
     if (busy())
         return;
-    changeAllLines([&](tools::Lines &lines, tools::MessagePacer &pacer) {
-        tools::convertLines(lines, conversion, pacer, m_state.runFlag);
+    changeAllLines([&](tools::Lines &lines, tools::MessagePacer &pacer, const bool &running) {
+        tools::convertLines(lines, conversion, pacer, running);
     });
 }
 
@@ -272,8 +277,8 @@ void EditorMenu::convertSelection(tools::Conversion conversion)
     if (m_editor->selLength() == 0)
         return;
     changeSelection(m_editor->textCursor(), m_editor->selectedText(),
-                    [&](tools::Lines &lines, tools::MessagePacer &pacer) {
-                        tools::convertLines(lines, conversion, pacer, m_state.runFlag);
+                    [&](tools::Lines &lines, tools::MessagePacer &pacer, const bool &running) {
+                        tools::convertLines(lines, conversion, pacer, running);
                     });
 }
 
@@ -305,11 +310,13 @@ void EditorMenu::N23Click(QAction *sender)
         return;
     m_tab.UndoMark(true);
     Run run(*this);
+    if (!run)
+        return;
     // Lines are written back in place, each only when it changed: the
     // control's history and caret stay as they were.
     const tools::Lines before = toLines(m_editor->lines());
     tools::Lines lines = before;
-    const std::size_t visited = tools::convertLines(lines, found->second, run.pacer, m_state.runFlag);
+    const std::size_t visited = tools::convertLines(lines, found->second, run.pacer, run.command.runFlag());
     m_editor->beginUpdate();
     const auto end = qScopeGuard([this] { m_editor->endUpdate(); });
     for (std::size_t i = 0; i < visited; ++i)
@@ -331,8 +338,8 @@ void EditorMenu::N7Click()
     if (dialog.execFor(m_mainWindow) != QDialog::Accepted || dialog.Edit1->text().isEmpty())
         return;
     const tools::ReplaceOptions options = dialog.options();
-    changeAllLines([&](tools::Lines &lines, tools::MessagePacer &pacer) {
-        tools::replaceLines(lines, options, pacer, m_state.runFlag);
+    changeAllLines([&](tools::Lines &lines, tools::MessagePacer &pacer, const bool &running) {
+        tools::replaceLines(lines, options, pacer, running);
     });
 }
 
@@ -353,8 +360,8 @@ void EditorMenu::N8Click()
     // The selection command always matches case exactly.
     tools::ReplaceOptions options = dialog.options();
     options.ignoreCase = false;
-    changeSelection(selection, selected, [&](tools::Lines &lines, tools::MessagePacer &pacer) {
-        tools::replaceLines(lines, options, pacer, m_state.runFlag);
+    changeSelection(selection, selected, [&](tools::Lines &lines, tools::MessagePacer &pacer, const bool &running) {
+        tools::replaceLines(lines, options, pacer, running);
     });
 }
 
@@ -370,8 +377,8 @@ void EditorMenu::N14Click()
     const tools::AdditionOptions options = dialog.options();
     if (options.addend == 0)
         return;
-    changeAllLines([&](tools::Lines &lines, tools::MessagePacer &pacer) {
-        tools::addToLines(lines, options, pacer, m_state.runFlag);
+    changeAllLines([&](tools::Lines &lines, tools::MessagePacer &pacer, const bool &running) {
+        tools::addToLines(lines, options, pacer, running);
     });
 }
 
@@ -386,9 +393,12 @@ void EditorMenu::N15Click()
     const tools::AdditionOptions options = dialog.options();
     if (options.addend == 0)
         return;
-    changeSelection(selection, m_editor->selectedText(), [&](tools::Lines &lines, tools::MessagePacer &pacer) {
-        tools::addToLines(lines, options, pacer, m_state.runFlag);
-    });
+    // A number out of range is named by its line in the editor.
+    const int firstLine = m_editor->document()->findBlock(selection.selectionStart()).blockNumber() + 1;
+    changeSelection(selection, m_editor->selectedText(),
+                    [&](tools::Lines &lines, tools::MessagePacer &pacer, const bool &running) {
+                        tools::addToLines(lines, options, pacer, running, firstLine);
+                    });
 }
 
 // --- Serial numbers --------------------------------------------------------

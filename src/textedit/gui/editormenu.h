@@ -81,7 +81,8 @@ private:
     // One command over lines, with the Undo snapshot, "中止" and paced
     // pumping: all lines of the editor (one update), or the lines of
     // `selected`, put back over `selection`.
-    using LinesCommand = std::function<void(tools::Lines &, tools::MessagePacer &)>;
+    // `running` is the command's abort flag.
+    using LinesCommand = std::function<void(tools::Lines &, tools::MessagePacer &, const bool &running)>;
     void changeAllLines(const LinesCommand &command);
     void changeSelection(const QTextCursor &selection, const QString &selected, const LinesCommand &command);
 
@@ -92,5 +93,4 @@ private:
     QWidget *m_mainWindow;
     std::map<QAction *, tools::Conversion> m_conversions;
     tools::MessagePacer::Clock m_clock = &std::chrono::steady_clock::now;
-    bool m_running = false;
 };

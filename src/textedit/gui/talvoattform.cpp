@@ -6,6 +6,7 @@
 #include "ui/picklist.h"
 #include "ui/captionfit.h"
 #include "ui/guard.h"
+#include "ui/onelinefield.h"
 #include "ui/qstr.h"
 
 #include <QComboBox>
@@ -82,6 +83,7 @@ TTalvoAttForm::TTalvoAttForm(QWidget *parent) : QDialog(parent)
     guardedConnect(Button5, &QPushButton::clicked, this, [this] { reject(); });
     guardedConnect(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
     fitCaptions(this);
+    keepOneLineIn(this);
 }
 
 QStringList TTalvoAttForm::entries() const

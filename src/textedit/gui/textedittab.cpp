@@ -14,6 +14,7 @@
 #include "ui/cellcolors.h"
 #include "ui/guard.h"
 #include "ui/messages.h"
+#include "ui/onelinefield.h"
 #include "ui/pagecontrols.h"
 #include "ui/qstr.h"
 #include "ui/statuspanels.h"
@@ -95,23 +96,6 @@ struct MainWindowRestorer {
     ~MainWindowRestorer() { cad::RestoreMainWindow(); }
 };
 
-// Disables the page's commands and makes the editor read-only while a
-// command lets messages run.
-class BusyScope {
-public:
-    explicit BusyScope(TextEditTab *tab, void (TextEditTab::*set)(bool)) : m_tab(tab), m_set(set)
-    {
-        (m_tab->*m_set)(true);
-    }
-    ~BusyScope() { (m_tab->*m_set)(false); }
-    BusyScope(const BusyScope &) = delete;
-    BusyScope &operator=(const BusyScope &) = delete;
-
-private:
-    TextEditTab *m_tab;
-    void (TextEditTab::*m_set)(bool);
-};
-
 }  // namespace
 
 TextEditTab::TextEditTab(MainState &state, QStatusBar *status, QWidget *parent)
@@ -132,6 +116,7 @@ TextEditTab::TextEditTab(MainState &state, QStatusBar *status, QWidget *parent)
     // Typed text never becomes an item: the tag list dialog adds tags, and
     // every item is written to the tag list file at close.
     ComboBox1->setInsertPolicy(QComboBox::NoInsert);
+    keepOneLine(ComboBox1->lineEdit());  // a tag with a line break would split the tag list file
     ComboBox1->setMaxVisibleItems(16);
     // A chosen entry shows from its start: the tag before the colon counts.
     connect(ComboBox1, &QComboBox::activated, ComboBox1, [this] { ComboBox1->lineEdit()->setCursorPosition(0); });
@@ -155,6 +140,12 @@ TextEditTab::TextEditTab(MainState &state, QStatusBar *status, QWidget *parent)
     m_windowColour = editor->backgroundColour();
     resize(kPageDesignWidth, kPageDesignHeight);
     wire();
+    m_busyListener = m_state.busy.addListener([this] { showBusy(); });
+}
+
+TextEditTab::~TextEditTab()
+{
+    m_state.busy.removeListener(m_busyListener);
 }
 
 void TextEditTab::wire()
@@ -187,26 +178,12 @@ double TextEditTab::dY() const
     return readNumber(Edit2);
 }
 
-void TextEditTab::setBusy(bool busy)
+void TextEditTab::showBusy()
 {
-    if (busy == m_busy)
-        return;
-    m_busy = busy;
-    if (busy) {
-        m_savedEnabled.clear();
-        for (QWidget *w : std::initializer_list<QWidget *>{SpeedButton1, SpeedButton2, SpeedButton6, SpeedButton8,
-                                                           SpeedButton9, SpeedButton7, SpeedButton3, SpeedButton4,
-                                                           Edit1, Edit2, ComboBox1, CheckBox1}) {
-            m_savedEnabled.emplace_back(w, w->isEnabled());
-            w->setEnabled(false);
-        }
-        editor->setReadOnly(true);
-    } else {
-        for (auto &[w, enabled] : m_savedEnabled)
-            w->setEnabled(enabled);
-        m_savedEnabled.clear();
-        editor->setReadOnly(false);
-    }
+    const bool busy = m_state.busy.busy();
+    m_look.show(busy, {SpeedButton1, SpeedButton2, SpeedButton6, SpeedButton8, SpeedButton9, SpeedButton7, SpeedButton3,
+                       SpeedButton4, Edit1, Edit2, ComboBox1, CheckBox1});
+    editor->setReadOnly(busy);
 }
 
 void TextEditTab::clearFeedback()
@@ -244,7 +221,8 @@ void TextEditTab::proposeStep(bool withMessage)
 // TEXT: pick TEXT entities, one line each.
 void TextEditTab::SpeedButton1Click()
 {
-    if (m_busy)
+    BusyState::Command command(m_state.busy, CommandOwner::TextTab);
+    if (!command)
         return;
     clearFeedback();
     m_state.ATTmode = false;
@@ -254,13 +232,14 @@ void TextEditTab::SpeedButton1Click()
     TextFetch f;
     {
         cad::Object doc = cad::AttachActiveDocument(true, true);
-        BusyScope busy(this, &TextEditTab::setBusy);
         f = FetchTexts(doc, CheckBox1->isChecked(), PumpMessages);
     }
+    command.end();  // the page's controls are back before the results set them
     if (f.total <= 0)
         return;
     const int excluded = f.excluded();
     m_state.textList = std::move(f.records);
+    m_state.textListDrawing = std::move(f.drawing);
     m_state.textListATTmode = false;
     if (excluded > 0)
         ShowMessage(QStringLiteral("ロック画層のTEXT ") + decimal(excluded) + QStringLiteral(" 個を除外しました."),
@@ -278,7 +257,8 @@ void TextEditTab::SpeedButton1Click()
 // ATTR: pick block references, one line per attribute of the chosen tag.
 void TextEditTab::SpeedButton8Click()
 {
-    if (m_busy)
+    BusyState::Command command(m_state.busy, CommandOwner::TextTab);
+    if (!command)
         return;
     clearFeedback();
     m_state.ATTmode = true;
@@ -289,16 +269,17 @@ void TextEditTab::SpeedButton8Click()
     {
         cad::Object doc = cad::AttachActiveDocument(true, true);
         Label2->show();
-        BusyScope busy(this, &TextEditTab::setBusy);
         f = FetchAttributes(doc, fromQ(ComboBox1->currentText()), CheckBox1->isChecked(),
                             [this](const std::u16string &s) {
                                 Label2->setText(toQ(s));
                                 Label2->repaint();
                             });
     }
+    command.end();
     if (f.blocks <= 0)
         return;
     m_state.textList = std::move(f.records);
+    m_state.textListDrawing = std::move(f.drawing);
     m_state.textListATTmode = true;
     m_state.undoFlag = false;
     SpeedButton4->setEnabled(false);
@@ -313,19 +294,19 @@ void TextEditTab::SpeedButton8Click()
 // Write-back of the lines as one CAD undo step.
 void TextEditTab::SpeedButton2Click()
 {
-    if (m_busy || editor->lineCount() == 0)
+    BusyState::Command command(m_state.busy, CommandOwner::TextTab);
+    if (!command || editor->lineCount() == 0)
         return;
     if (!cad::IsCadRunning())
         return;
     cad::Object doc = cad::AttachActiveDocument(false, false);
     m_state.AcadRunFlag = true;
     auto closing = startRun();
-    BusyScope busy(this, &TextEditTab::setBusy);
     // The records decide the mode: a fetch that filled nothing left them
     // as they were, whatever ATTmode it set.
     WriteBack(
-        doc, m_state.textList, editorLines(editor), m_state.textListATTmode, dX(), dY(), PumpMessages, m_state.runFlag,
-        [this](int c, int t) { showProgress(c, t); },
+        doc, m_state.textListDrawing, m_state.textList, editorLines(editor), m_state.textListATTmode, dX(), dY(),
+        PumpMessages, command.runFlag(), [this](int c, int t) { showProgress(c, t); },
         [this](WriteBackMessage m) {
             ShowMessage(m == WriteBackMessage::ZeroStep ? QStringLiteral("dX, dY が 0 のため、追加を中止しました．")
                                                         : QStringLiteral("エラーのため、更新を中止しました．"),
@@ -338,49 +319,47 @@ void TextEditTab::SpeedButton6Click()
 {
     // Align moves, erases and copies texts; attribute records are never
     // its to touch.
-    if (m_busy || m_state.textListATTmode)
+    BusyState::Command command(m_state.busy, CommandOwner::TextTab);
+    if (!command || m_state.textListATTmode)
         return;
     if (!cad::IsCadRunning())
         return;
     cad::Object doc = cad::AttachActiveDocument(false, true);
     m_state.AcadRunFlag = true;
     auto closing = startRun();
-    AlignResult r;
-    {
-        BusyScope busy(this, &TextEditTab::setBusy);
-        r = Align(doc, m_state.textList, editorLines(editor), dX(), dY(), [this](int c, int t) { showProgress(c, t); });
-    }
+    const AlignResult r = Align(doc, m_state.textListDrawing, m_state.textList, editorLines(editor), dX(), dY(),
+                                [this](int c, int t) { showProgress(c, t); });
+    command.end();
     Label2->hide();
     SpeedButton3->show();
     if (r.failed)
         ShowMessage(QStringLiteral("エラーのため、更新処理を中止しました．"), this);
 }
 
-// Start of a long command: runFlag set, "中止" enabled, progress shown. The
-// returned guard ends the run on every path, errors included, so nothing
-// but the abort button is left to clear it.
+// Start of a long command: "中止" enabled, progress shown. The returned
+// guard ends the run on every path, errors included.
 auto TextEditTab::startRun() -> RunGuard
 {
-    m_state.runFlag = true;
     SpeedButton5->setEnabled(true);
     Label2->show();
     SpeedButton3->hide();
     return RunGuard([this] {
         Label2->hide();
         SpeedButton3->show();
-        m_state.runFlag = false;
         SpeedButton5->setEnabled(false);
     });
 }
 
 void TextEditTab::SpeedButton3Click()
 {
+    if (isBusy())
+        return;
     editor->selectAll();
 }
 
 void TextEditTab::SpeedButton4Click()
 {
-    if (m_busy)
+    if (isBusy())
         return;
     if (editor->canUndo())
         editor->undo();
@@ -390,7 +369,7 @@ void TextEditTab::SpeedButton4Click()
 
 void TextEditTab::SpeedButton5Click()
 {
-    m_state.runFlag = false;
+    m_state.busy.abort(CommandOwner::TextTab);
     PumpMessages();
     SpeedButton5->setEnabled(false);
 }
@@ -402,7 +381,7 @@ void TextEditTab::Edit1KeyPress()
 
 void TextEditTab::Edit2KeyPress()
 {
-    if (!SpeedButton6->isEnabled() || m_busy)
+    if (!SpeedButton6->isEnabled() || isBusy())
         return;
     SpeedButton6Click();
     Edit2->setFocus();
@@ -411,7 +390,7 @@ void TextEditTab::Edit2KeyPress()
 
 void TextEditTab::editorCtrlEnter()
 {
-    if (m_busy)
+    if (isBusy())
         return;
     SpeedButton2Click();
     mainWindowToFront();
@@ -448,7 +427,7 @@ void TextEditTab::timerTick()
     if (editor->backgroundColour() != colour)
         editor->setBackgroundColour(colour);
 
-    if (!m_busy) {
+    if (!isBusy()) {
         bool undo = editor->canUndo() || m_state.undoFlag;
         if (SpeedButton4->isEnabled() != undo)
             SpeedButton4->setEnabled(undo);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "state/mainstate.h"
+#include "ui/busylook.h"
 
 #include <QColor>
 #include <QScopeGuard>
@@ -29,6 +30,7 @@ public:
     // `status` is the main window's status bar with its two panels
     // (ui/statuspanels.h); not owned.
     TextEditTab(MainState &state, QStatusBar *status, QWidget *parent = nullptr);
+    ~TextEditTab() override;
 
     QToolButton *SpeedButton1 = nullptr;  // TEXT
     QToolButton *SpeedButton2 = nullptr;  // write-back
@@ -67,11 +69,9 @@ public:
     // this page is active.
     void timerTick();
 
-    // A long command runs: the editor is read-only and only "中止" acts.
-    bool isBusy() const { return m_busy; }
-    // Enters and leaves that state; the context menu's long commands use
-    // it too, so no fetch or write-back runs from inside their pumps.
-    void setBusy(bool busy);
+    // A command of the program runs: the editor is read-only, the page's
+    // commands are off, and "中止" acts on this page's own command only.
+    bool isBusy() const { return m_state.busy.busy(); }
 
     // dX and dY as the fields read: locale format, 0 when not a number.
     double dX() const;
@@ -88,10 +88,11 @@ private:
     void showProgress(int current, int total);
     using RunGuard = QScopeGuard<std::function<void()>>;
     [[nodiscard]] RunGuard startRun();
+    void showBusy();
 
     MainState &m_state;
     QStatusBar *m_status;
     QColor m_windowColour;
-    bool m_busy = false;
-    std::vector<std::pair<QWidget *, bool>> m_savedEnabled;
+    BusyLook m_look;
+    int m_busyListener = -1;
 };

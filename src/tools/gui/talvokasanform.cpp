@@ -4,6 +4,7 @@
 
 #include "ui/captionfit.h"
 #include "ui/guard.h"
+#include "ui/onelinefield.h"
 
 #include "ui/ontop.h"
 #include "ui/qstr.h"
@@ -73,6 +74,7 @@ TTalvoKasanForm::TTalvoKasanForm(QWidget *parent) : QDialog(parent)
     guardedConnect(Button1, &QPushButton::clicked, this, [this] { accept(); });
     guardedConnect(Button2, &QPushButton::clicked, this, [this] { reject(); });
     fitCaptions(this);
+    keepOneLineIn(this);
 }
 
 tools::Radix TTalvoKasanForm::radix() const

@@ -5,6 +5,7 @@
 
 #include "ui/captionfit.h"
 #include "ui/guard.h"
+#include "ui/onelinefield.h"
 #include "ui/messages.h"
 #include "ui/ontop.h"
 #include "ui/qstr.h"
@@ -77,6 +78,7 @@ TTalvoRenbanForm::TTalvoRenbanForm(QWidget *parent) : QDialog(parent)
     guardedConnect(Button2, &QPushButton::clicked, this, [this] { reject(); });
     FormCreate();
     fitCaptions(this);
+    keepOneLineIn(this);
 }
 
 void TTalvoRenbanForm::FormCreate()

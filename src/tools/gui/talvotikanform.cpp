@@ -4,6 +4,7 @@
 
 #include "ui/captionfit.h"
 #include "ui/guard.h"
+#include "ui/onelinefield.h"
 
 #include "ui/ontop.h"
 #include "ui/qstr.h"
@@ -45,6 +46,7 @@ TTalvoTikanForm::TTalvoTikanForm(QWidget *parent) : QDialog(parent)
     guardedConnect(Button2, &QPushButton::clicked, this, [this] { reject(); });
     FormCreate();
     fitCaptions(this);
+    keepOneLineIn(this);
 }
 
 void TTalvoTikanForm::FormCreate()

@@ -16,6 +16,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QSignalSpy>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
@@ -59,6 +61,7 @@ private slots:
     void undoAndRedoGroupedChange();
     void closingDuringPickStopsHost();
     void panZoomAndCoordinates();
+    void drawingTabsFollowTheActiveDrawing();
 
 private:
     DrawingView *view() const { return m_window->view(); }
@@ -423,3 +426,66 @@ void DrawingWindowTest::panZoomAndCoordinates()
 
 QTEST_MAIN(DrawingWindowTest)
 #include "drawingwindow_test.moc"
+
+void DrawingWindowTest::drawingTabsFollowTheActiveDrawing()
+{
+    QTabWidget *tabs = m_window->findChild<QTabWidget *>(QStringLiteral("drawingTabs"));
+    QVERIFY(tabs);
+    QCOMPARE(tabs->count(), 1);
+    QCOMPARE(tabs->tabText(0), QStringLiteral("Drawing1.dwg"));
+    DrawingView *first = view();
+
+    // A drawing added through automation gets its tab and is shown.
+    cad::Object app = m_host->application();
+    cad::Object added = app.get(u"Documents").toObject().call(u"Add").toObject();
+    QCOMPARE(tabs->count(), 2);
+    QCOMPARE(tabs->currentIndex(), 1);
+    QCOMPARE(tabs->tabText(1), QStringLiteral("Drawing2.dwg"));
+    QVERIFY(m_window->windowTitle().startsWith(QStringLiteral("Drawing2.dwg")));
+    QVERIFY(view() != first);
+    QCOMPARE(tabs->currentWidget(), view());
+    QCOMPARE(added.get(u"HWND").toInt64(), std::int64_t(cad::QtWindowApi::handleOf(m_window.get())));
+
+    // Undo follows the drawing shown.
+    Drawing &second = m_host->drawing();
+    const EntityId t = second.addText({.text = u"new"});
+    {
+        cad::UndoMark mark(added);
+        added.call(u"HandleToObject", {Variant(second.entity(t)->handle)})
+            .toObject()
+            .put(u"TextString", Variant(u"changed"));
+        mark.close();
+    }
+    auto *undo = m_window->findChild<QAction *>(QStringLiteral("undoAction"));
+    QTRY_VERIFY(undo->isEnabled());
+    QTRY_COMPARE(tabs->tabText(1), QStringLiteral("Drawing2.dwg*"));
+
+    // Clicking the other tab makes its drawing active.
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(0).center());
+    QCOMPARE(m_host->activeIndex(), 0);
+    QCOMPARE(app.get(u"ActiveDocument").toObject().get(u"Name"), Variant(u"Drawing1.dwg"));
+    QCOMPARE(view(), first);
+    QVERIFY(!undo->isEnabled());
+
+    // No switching while the user picks in the drawing shown.
+    bool switchable = true;
+    whenPicking([&] {
+        switchable = tabs->tabBar()->isEnabled();
+        QTest::keyClick(view(), Qt::Key_Escape);
+    });
+    cad::Object set = newSet();
+    QVERIFY_THROWS_EXCEPTION(cad::Error, set.call(u"SelectOnScreen"));
+    QVERIFY(!switchable);
+    QVERIFY(tabs->tabBar()->isEnabled());
+
+    // A tab's close button closes its drawing; the last one stays open.
+    auto *close = tabs->tabBar()->tabButton(1, QTabBar::RightSide);
+    QVERIFY(close);
+    QTest::mouseClick(close, Qt::LeftButton);
+    QCOMPARE(tabs->count(), 1);
+    QCOMPARE(m_host->documentCount(), 1);
+    QVERIFY_THROWS_EXCEPTION(cad::Error, added.get(u"Name"));  // its objects are dead
+    QCOMPARE(view(), first);
+    QVERIFY(!m_window->closeDrawing(0));
+    QCOMPARE(m_host->documentCount(), 1);
+}

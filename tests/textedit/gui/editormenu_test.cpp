@@ -220,7 +220,7 @@ void EditorMenuTest::wholeTextConversionAndUndo()
     QCOMPARE(lines(), (QStringList{QStringLiteral("ａｂ１"), QStringLiteral("ｆ（ｘ）＋（ｙ）")}));
     QVERIFY(!ed->canUndo());  // the control's history was emptied
     QVERIFY(tab->SpeedButton4->isEnabled());
-    QVERIFY(!state->runFlag && !tab->SpeedButton5->isEnabled());
+    QVERIFY(!state->busy.busy() && !tab->SpeedButton5->isEnabled());
     click(tab->SpeedButton4);
     QCOMPARE(lines(), (QStringList{QStringLiteral("ab1"), QStringLiteral("f(x)+(y)")}));
     QVERIFY(!tab->SpeedButton4->isEnabled());
@@ -308,7 +308,7 @@ void EditorMenuTest::abortMidConversion()
     expected[0] = expected[1] = QStringLiteral("ａ");
     QCOMPARE(lines(), expected);
     QCOMPARE(changes, oneReplacement);
-    QVERIFY(!state->runFlag && !tab->SpeedButton5->isEnabled());
+    QVERIFY(!state->busy.busy() && !tab->SpeedButton5->isEnabled());
     QVERIFY(!ed->isReadOnly());
 }
 
@@ -364,14 +364,24 @@ void EditorMenuTest::additionInThreeRadixes()
     add(menu->N14, kasan->SpeedButton3, QStringLiteral("1"));
     QCOMPARE(lines(), (QStringList{QStringLiteral("R10"), QStringLiteral("R08")}));
 
-    // Negative sums keep the sign in front; a run beyond 32 bits stays.
-    setLines({QStringLiteral("R02"), QStringLiteral("003"), QStringLiteral("N99999999999")});
-    selectWholeLines(0, 0);
+    // Decimal sums keep the sign in front; octal ones have none to keep,
+    // and a run beyond 32 bits cannot be added to: the command is refused
+    // with the line named, and no line changes.
+    const QStringList three{QStringLiteral("003"), QStringLiteral("R02"), QStringLiteral("N99999999999")};
+    setLines(three);
+    selectWholeLines(1, 1);
+    g_messages.clear();
     add(menu->N15, kasan->SpeedButton3, QStringLiteral("-3"));
-    QCOMPARE(lines().at(0), QStringLiteral("R-01"));
-    QCOMPARE(ed->lineCount(), 3);
+    QCOMPARE(lines(), three);
+    QCOMPARE(g_messages, QStringList{QStringLiteral("2 行目の数値が 32 ビットの範囲外のため、加算を中止しました．")});
+    g_messages.clear();
     add(menu->N14, kasan->SpeedButton1, QStringLiteral("-5"));
-    QCOMPARE(lines().mid(1), (QStringList{QStringLiteral("-002"), QStringLiteral("N99999999999")}));
+    QCOMPARE(lines(), three);
+    QCOMPARE(g_messages, QStringList{QStringLiteral("3 行目の数値が 32 ビットの範囲外のため、加算を中止しました．")});
+    selectWholeLines(0, 0);
+    add(menu->N15, kasan->SpeedButton1, QStringLiteral("-5"));
+    QCOMPARE(lines().at(0), QStringLiteral("-002"));
+    QVERIFY(!state->busy.busy() && !tab->SpeedButton5->isEnabled());
 }
 
 void EditorMenuTest::serialInsertAndAppend()

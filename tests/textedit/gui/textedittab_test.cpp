@@ -251,11 +251,54 @@ private slots:
         QCOMPARE(hb->entity(b).text, u"b日本");
         QCOMPARE(hb->entity(a).text, u"a");
         QCOMPARE(tab->editor->lineCount(), 2);  // no line break typed
-        QVERIFY(!state->runFlag);
+        QVERIFY(!state->busy.busy());
         QVERIFY(!tab->SpeedButton5->isEnabled());
         QVERIFY(tab->Label2->isHidden());
         QVERIFY(!tab->SpeedButton3->isHidden());
         QCOMPARE(hb->d.history().steps().size(), std::size_t(1));
+    }
+
+    void aTypedTabIsNeverWrittenIntoTheDrawing()
+    {
+        auto a = hb->text(u"a", 0, 10), b = hb->text(u"b", 0, 0);
+        pickTexts({a, b});
+        QTest::keyClick(tab->editor, Qt::Key_End);
+        QTest::keyClick(tab->editor, Qt::Key_X);
+        QTest::keyClick(tab->editor, Qt::Key_Down);
+        QTest::keyClick(tab->editor, Qt::Key_Tab);
+        QCOMPARE(lines(), (QStringList{"ax", "b\t"}));
+        ctrlEnter();
+        QCOMPARE(g_messages,
+                 QStringList{QStringLiteral("2 行目に制御文字 (TAB) が含まれているため、書き込みを中止しました．")});
+        QCOMPARE(hb->entity(a).text, u"a");  // nothing of the command is written
+        QCOMPARE(hb->entity(b).text, u"b");
+        QVERIFY(hb->d.history().steps().empty());
+        QVERIFY(!state->busy.busy());
+        QVERIFY(!tab->SpeedButton5->isEnabled());
+
+        tab->Edit1->setText("0");
+        tab->Edit2->setText("-10");
+        tab->SpeedButton6->click();  // align writes lines too
+        QCOMPARE(g_messages.size(), 2);
+        QVERIFY(hb->d.history().steps().empty());
+
+        // A tab alone on a text line is a blank line: its text is erased, nothing is sent.
+        tab->editor->setLines({"ax", "\t"});
+        ctrlEnter();
+        QCOMPARE(g_messages.size(), 2);
+        QCOMPARE(hb->entity(a).text, u"ax");
+        QCOMPARE(hb->texts(), std::vector<std::u16string>{u"ax"});
+
+        // An attribute receives even a blank line: a tab there is refused.
+        const auto ids = senbanBlocks({u"1", u"2"});
+        pickAttributes(ids);
+        tab->editor->setLines({"\t", "2b"});
+        ctrlEnter();
+        QCOMPARE(g_messages.size(), 3);
+        QCOMPARE(g_messages.last(),
+                 QStringLiteral("1 行目に制御文字 (TAB) が含まれているため、書き込みを中止しました．"));
+        QCOMPARE(attributeOf(ids[0]), u"1");
+        QCOMPARE(attributeOf(ids[1]), u"2");
     }
 
     void whileWritingOnlyAbortActs()
@@ -278,7 +321,7 @@ private slots:
         QVERIFY(hb->texts().size() < 5);
         QVERIFY(!tab->editor->isReadOnly());
         QVERIFY(tab->SpeedButton1->isEnabled());
-        QVERIFY(!state->runFlag);
+        QVERIFY(!state->busy.busy());
     }
 
     void enterInTheStepFieldsAligns()
@@ -296,9 +339,97 @@ private slots:
         QCOMPARE(hb->entity(b).insertionPoint, (cad::Point{10, 5, 0}));
         QCOMPARE(hb->entity(c).insertionPoint, (cad::Point{20, 5, 0}));
         QCOMPARE(QApplication::focusWidget(), tab->Edit2);
-        QVERIFY(!state->runFlag);
+        QVERIFY(!state->busy.busy());
         QVERIFY(hb->d.undo());
         QCOMPARE(hb->entity(c).insertionPoint, (cad::Point{30, 5, 0}));
+    }
+
+    void writesRefuseWhileAnotherDrawingIsActive_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("更新") << "button";
+        QTest::newRow("Ctrl+Enter") << "ctrlEnter";
+        QTest::newRow("整列") << "align";
+        QTest::newRow("Enter in dY") << "alignByEnter";
+        QTest::newRow("ATTR write-back") << "attributes";
+    }
+
+    // Fetched from one drawing, another made active: every write-back and
+    // align refuses with one message and writes into neither drawing,
+    // though the other holds entities of the very same handles. With the
+    // first drawing active again the same command writes.
+    void writesRefuseWhileAnotherDrawingIsActive()
+    {
+        QFETCH(QString, how);
+        tab->show();
+        const bool attributes = how == "attributes";
+        // Both drawings built alike: their handles are the same.
+        auto build = [&](cadhost::Drawing &d, const std::u16string &prefix) {
+            std::vector<cadhost::EntityId> ids;
+            if (attributes) {
+                d.addBlock({.name = u"B", .attributes = {{.tag = u"SENBAN", .prompt = u"", .point = {0, 0, 0}}}});
+                for (int i = 0; i < 3; ++i)
+                    ids.push_back(d.addInsert({.block = u"B",
+                                               .insertionPoint = {0, -10.0 * i, 0},
+                                               .attributes = {{u"SENBAN", prefix + char16_t(u'1' + i)}}}));
+            } else {
+                for (int i = 0; i < 3; ++i)
+                    ids.push_back(d.addText({.text = prefix + char16_t(u'1' + i), .insertionPoint = {7.0 * i, 5, 0}}));
+            }
+            return ids;
+        };
+        auto strings = [&](cadhost::Drawing &d, const std::vector<cadhost::EntityId> &ids) {
+            std::vector<std::u16string> out;
+            for (auto id : ids)
+                out.push_back(attributes ? d.entity(d.entity(id)->attributes.at(0))->text : d.entity(id)->text);
+            return out;
+        };
+        const auto mine = build(hb->d, u"a");
+        if (attributes)
+            pickAttributes(mine);
+        else
+            pickTexts(mine);
+        QCOMPARE(state->textListDrawing.name, u"Drawing1.dwg");
+        cadhost::Drawing &other = hb->host.addDrawing();
+        const auto theirs = build(other, u"o");
+        QCOMPARE(other.entity(theirs[1])->handle, hb->d.entity(mine[1])->handle);
+
+        tab->editor->setLines({"X1", "X2", "X3"});
+        tab->Edit1->setText("10");
+        tab->Edit2->setText("0");
+        auto run = [&] {
+            if (how == "button")
+                tab->SpeedButton2->click();
+            else if (how == "ctrlEnter")
+                ctrlEnter();
+            else if (how == "align")
+                tab->SpeedButton6->click();
+            else if (how == "alignByEnter")
+                QTest::keyClick(tab->Edit2, Qt::Key_Return);
+            else
+                tab->SpeedButton2->click();
+        };
+        g_messages.clear();
+        run();
+        QCOMPARE(g_messages.size(), 1);
+        QVERIFY(g_messages[0].startsWith(QStringLiteral("取得した図面とは別の図面がアクティブなため")));
+        QVERIFY(g_messages[0].contains(QStringLiteral("Drawing2.dwg")));
+        QCOMPARE(strings(hb->d, mine), (std::vector<std::u16string>{u"a1", u"a2", u"a3"}));
+        QCOMPARE(strings(other, theirs), (std::vector<std::u16string>{u"o1", u"o2", u"o3"}));
+        QCOMPARE(other.entity(theirs[1])->insertionPoint, hb->d.entity(mine[1])->insertionPoint);
+        QVERIFY(hb->d.history().steps().empty());
+        QVERIFY(other.history().steps().empty());
+        QCOMPARE(state->textList.size(), std::size_t(3));
+        QVERIFY(!state->busy.busy());
+        QVERIFY(!tab->isBusy());
+
+        hb->host.activate(0);
+        g_messages.clear();
+        run();
+        QVERIFY(g_messages.isEmpty());
+        QCOMPARE(strings(hb->d, mine), (std::vector<std::u16string>{u"X1", u"X2", u"X3"}));
+        QCOMPARE(strings(other, theirs), (std::vector<std::u16string>{u"o1", u"o2", u"o3"}));
+        QCOMPARE(hb->d.history().steps().size(), std::size_t(1));
     }
 
     void undoButtonUsesTheControlThenTheSnapshot()
@@ -419,7 +550,7 @@ private slots:
         QCOMPARE(attributeOf(blocks[1]), u"2");
         QVERIFY(hb->texts().empty());
         QCOMPARE(int(state->textList.size()), 2);
-        QVERIFY(!state->runFlag);
+        QVERIFY(!state->busy.busy());
         QVERIFY(!tab->SpeedButton5->isEnabled());
         // The line without a record shows the colour of attribute records.
         QTextCursor c(tab->editor->document()->findBlockByNumber(2));
@@ -546,7 +677,7 @@ private slots:
         std::size_t records = 0;
         g_atMessage = [&] {
             groupOpen = hb->d.history().groupOpen();
-            running = state->runFlag;
+            running = state->busy.busy();
             records = state->textList.size();
         };
         g_messages.clear();
@@ -556,7 +687,7 @@ private slots:
         QVERIFY(running);
         QCOMPARE(records, std::size_t(1));
         QCOMPARE(state->textList.size(), std::size_t(2));
-        QVERIFY(!state->runFlag);
+        QVERIFY(!state->busy.busy());
     }
 
     void errorsEndTheRunAndDisableAbort()
@@ -573,7 +704,7 @@ private slots:
         g_messages.clear();
         ctrlEnter();
         QCOMPARE(g_messages, QStringList{QStringLiteral("エラーのため、更新を中止しました．")});
-        QVERIFY(!state->runFlag);
+        QVERIFY(!state->busy.busy());
         QVERIFY(!tab->SpeedButton5->isEnabled());
         QVERIFY(groupOpen);  // shown before Closing
         QCOMPARE(records, std::size_t(2));
@@ -587,7 +718,7 @@ private slots:
         tab->editor->setLines({"a", "b", "c", "d"});
         tab->SpeedButton6->click();
         QCOMPARE(g_messages, QStringList{QStringLiteral("エラーのため、更新処理を中止しました．")});
-        QVERIFY(!state->runFlag);
+        QVERIFY(!state->busy.busy());
         QVERIFY(!tab->SpeedButton5->isEnabled());
         hb->host.faults().clear();
 
@@ -596,7 +727,7 @@ private slots:
         g_messages.clear();
         ctrlEnter();
         QCOMPARE(g_messages.size(), 1);
-        QVERIFY(!state->runFlag);
+        QVERIFY(!state->busy.busy());
         QVERIFY(!tab->SpeedButton5->isEnabled());
         QVERIFY(tab->SpeedButton1->isEnabled());
     }

@@ -1,9 +1,10 @@
-#include "cad/qt/targetcadform.h"
+#include "app/targetcadform.h"
 
 #include "cad/connection.h"
 #include "ui/captionfit.h"
 #include "ui/fonts.h"
 #include "ui/guard.h"
+#include "ui/onelinefield.h"
 #include "ui/picklist.h"
 #include "ui/qstr.h"
 
@@ -97,6 +98,7 @@ TTargetCADForm::TTargetCADForm(LoadList load, SaveList save, QWidget *parent)
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
     Edit1->installEventFilter(this);
     Edit2->installEventFilter(this);
+    keepOneLineIn(this);
 }
 
 int TTargetCADForm::findEntry(const QStringList &lines, const QString &progId)
