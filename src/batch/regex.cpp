@@ -1,5 +1,7 @@
 #include "batch/regex.h"
 
+#include "base/unicode.h"
+
 #include <stdexcept>
 #include <string>
 
@@ -14,32 +16,6 @@ struct Regex::Impl {
 };
 
 namespace {
-
-std::string utf8(std::u16string_view s)
-{
-    std::string out;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        char32_t c = s[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF)
-            c = 0x10000 + ((c - 0xD800) << 10) + (s[++i] - 0xDC00);
-        if (c < 0x80) {
-            out += char(c);
-        } else if (c < 0x800) {
-            out += char(0xC0 | (c >> 6));
-            out += char(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += char(0xE0 | (c >> 12));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        } else {
-            out += char(0xF0 | (c >> 18));
-            out += char(0x80 | ((c >> 12) & 0x3F));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
 
 void check(UErrorCode status, const char *what)
 {
@@ -62,7 +38,7 @@ Regex::Regex(std::u16string_view pattern, bool ignoreCase) : m_impl(new Impl)
                              ignoreCase ? UREGEX_CASE_INSENSITIVE : 0, &where, &status);
     if (U_FAILURE(status)) {
         delete m_impl;
-        throw std::invalid_argument("正規表現 \"" + utf8(pattern) + "\" の " + std::to_string(where.offset + 1)
+        throw std::invalid_argument("正規表現 \"" + base::toUtf8(pattern) + "\" の " + std::to_string(where.offset + 1)
                                     + " 文字目が誤りです (" + u_errorName(status) + ")");
     }
 }
@@ -125,7 +101,7 @@ std::u16string Regex::expand(std::u16string_view replacement)
             const int n = uregex_groupNumberFromName(m_impl->re, reinterpret_cast<const UChar *>(name.data()),
                                                      std::int32_t(name.size()), &status);
             if (U_FAILURE(status))
-                throw std::invalid_argument("置換文字列のグループ名 \"" + utf8(name) + "\" がありません");
+                throw std::invalid_argument("置換文字列のグループ名 \"" + base::toUtf8(name) + "\" がありません");
             out += group(n);
             i = close;
         } else if (c == u'$' && i + 1 < replacement.size() && replacement[i + 1] >= u'0'
