@@ -155,8 +155,10 @@ void Drawing::setLayerLocked(std::u16string_view name, bool locked)
 {
     for (auto &l : m_layers) {
         if (cad::sameMember(l.name, name)) {
-            if (l.locked != locked)
+            if (l.locked != locked) {
                 ++m_revision;
+                ++m_untracked;
+            }
             l.locked = locked;
             notify(DrawingEvent::Layers);
             return;

@@ -10,6 +10,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace cadhost {
@@ -47,6 +48,10 @@ public:
     std::uint64_t nextHandle() const { return m_nextHandle; }
     // Counts every change to the drawing, undo and redo included.
     std::uint64_t revision() const { return m_revision; }
+    // What "unsaved changes" compare: the undo history's point, and the
+    // count of changes kept out of it (layer locks). Undoing back to a
+    // saved point gives that point's value again.
+    std::pair<std::uint64_t, std::uint64_t> changeState() const { return {m_history.state(), m_untracked}; }
 
     // --- Reading -------------------------------------------------------------
     const std::vector<Layer> &layers() const { return m_layers; }
@@ -122,6 +127,7 @@ private:
     std::uint64_t m_seq = 0;
     std::uint64_t m_nextHandle = 0;  // 0: handles follow the ids
     std::uint64_t m_revision = 0;
+    std::uint64_t m_untracked = 0;  // changes the undo history does not hold
     std::map<int, Observer> m_observers;
     int m_nextObserver = 1;
 };

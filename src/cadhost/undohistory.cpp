@@ -9,7 +9,7 @@ void UndoHistory::record(std::u16string_view label, EntityChange change)
         m_open->changes.push_back(std::move(change));
         return;
     }
-    UndoStep step{std::u16string(label), {}};
+    UndoStep step{std::u16string(label), {}, ++m_serial};
     step.changes.push_back(std::move(change));
     m_done.push_back(std::move(step));
 }
@@ -17,7 +17,7 @@ void UndoHistory::record(std::u16string_view label, EntityChange change)
 void UndoHistory::beginGroup(std::u16string_view label)
 {
     if (m_depth++ == 0)
-        m_open = UndoStep{std::u16string(label), {}};
+        m_open = UndoStep{std::u16string(label), {}, ++m_serial};
 }
 
 void UndoHistory::endGroup()
@@ -63,6 +63,14 @@ void UndoHistory::clear()
     m_undone.clear();
     m_open.reset();
     m_depth = 0;
+    m_base = ++m_serial;  // not the state of anything before
+}
+
+std::uint64_t UndoHistory::state() const
+{
+    if (m_open && !m_open->changes.empty())
+        return m_open->serial;
+    return m_done.empty() ? m_base : m_done.back().serial;
 }
 
 }  // namespace cadhost

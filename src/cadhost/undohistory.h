@@ -2,6 +2,7 @@
 
 #include "cadhost/entity.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@ struct EntityChange {
 struct UndoStep {
     std::u16string label;  // the member that made it ("TextString", "Copy", ...) or "Group"
     std::vector<EntityChange> changes;
+    std::uint64_t serial = 0;  // unique within its history; see UndoHistory::state()
 };
 
 // The host's own command stack. Changes recorded while a group is open
@@ -45,12 +47,18 @@ public:
     const std::vector<UndoStep> &steps() const { return m_done; }        // oldest first
     const std::vector<UndoStep> &redoSteps() const { return m_undone; }  // next redo last
     void clear();
+    // The point the drawing stands at in the history: equal values mean
+    // the same recorded content, so undoing back to a saved point makes it
+    // clean again. A change waiting in an open group counts already.
+    std::uint64_t state() const;
 
 private:
     std::vector<UndoStep> m_done;
     std::vector<UndoStep> m_undone;
     std::optional<UndoStep> m_open;
     int m_depth = 0;
+    std::uint64_t m_serial = 0;  // the last serial given out
+    std::uint64_t m_base = 0;    // the state with no step done
 };
 
 }  // namespace cadhost

@@ -858,6 +858,54 @@ DrawingFile DrawingFile::load(std::string bytes, cadhost::Drawing &drawing, std:
     return file;
 }
 
+DrawingFile DrawingFile::adoptWritten(std::string bytes, cadhost::Drawing &drawing)
+{
+    // Read into a scratch drawing, then point every record at the live
+    // drawing's own layer, block and entity (same names, same handles).
+    cadhost::Drawing read;
+    DrawingFile file = load(std::move(bytes), read);
+    auto block = [&](EntityId id) -> EntityId {
+        for (std::size_t b = 0; b < 2; ++b)
+            if (read.blocks()[b].id == id)
+                return drawing.blocks()[b].id;
+        const cadhost::Block *was = read.blockById(id);
+        const cadhost::Block *now = was ? drawing.block(was->name) : nullptr;
+        if (!now)
+            throw Error("書き込んだファイルのブロックが図面と合いません");
+        return now->id;
+    };
+    for (Record &r : file.m_records) {
+        const Entity *was = read.entity(r.id);
+        const Entity *now = was ? drawing.entityByHandle(was->handle) : nullptr;
+        if (!now || now->kind != r.kind)
+            throw Error("書き込んだファイルの図形が図面と合いません");
+        r.id = now->id;
+    }
+    file.m_layerLocks.clear();
+    for (Record &r : file.m_layers) {
+        const cadhost::Layer *was = read.layerById(r.id);
+        const cadhost::Layer *now = was ? drawing.layer(was->name) : nullptr;
+        if (!now)
+            throw Error("書き込んだファイルの画層が図面と合いません");
+        r.id = now->id;
+        file.m_layerLocks[r.id] = was->locked;
+    }
+    std::map<EntityId, std::string> owners;
+    for (auto &[id, handle] : file.m_spaceOwners)
+        owners.emplace(block(id), std::move(handle));
+    file.m_spaceOwners = std::move(owners);
+    std::map<EntityId, std::size_t> insertAt;
+    for (const auto &[id, at] : file.m_insertAt)
+        insertAt.emplace(block(id), at);
+    file.m_insertAt = std::move(insertAt);
+    file.m_byId.clear();
+    for (std::size_t i = 0; i < file.m_records.size(); ++i)
+        file.m_byId.emplace(file.m_records[i].id, i);
+    // The SEQENDs took handles above the drawing's.
+    drawing.setNextHandle(std::max(read.nextHandle(), drawing.nextHandle()));
+    return file;
+}
+
 // --- Writing ------------------------------------------------------------------------
 
 namespace {

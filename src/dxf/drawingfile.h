@@ -39,6 +39,10 @@ public:
     // that is missing or unknown, what the content most plausibly is
     // (base::guessCodePage). Files of AutoCAD 2007 and later are UTF-8.
     static DrawingFile load(std::string bytes, cadhost::Drawing &drawing, std::string_view encoding = {});
+    // writeNewFile's `bytes` of `drawing`, taken as that drawing's file
+    // without reading them into it again: the drawing keeps its entities,
+    // their ids and its undo history. Error when the bytes do not match it.
+    static DrawingFile adoptWritten(std::string bytes, cadhost::Drawing &drawing);
 
     // The file with the drawing's changes: edited values rewritten in
     // place, erased entities removed with their ATTRIBs and SEQEND, copies

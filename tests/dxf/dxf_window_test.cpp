@@ -90,6 +90,9 @@ private slots:
     void droppedFileOpens();
     void closingATabAsksAboutItsDrawing();
     void builtInDrawingSavesAsNewFile();
+    void builtInDrawingAsksBeforeClosing();
+    void unsavedMarkFollowsUndoHistory();
+    void savingKeepsUndoHistory();
 
 private:
     QString copyOf(const char *name);
@@ -276,6 +279,91 @@ void DxfWindowTest::builtInDrawingSavesAsNewFile()
     Drawing reread;
     dxf::DrawingFile f = dxf::DrawingFile::load(bytes, reread);
     QVERIFY(f.render(reread) == bytes);
+}
+
+void DxfWindowTest::builtInDrawingAsksBeforeClosing()
+{
+    Drawing &d = m_host->drawing();
+    d.modify(textId(d, u"注記"), u"TextString", [](Entity &e) { e.text = u"未承認"; });
+    QTRY_VERIFY(m_window->isWindowModified());
+
+    QString question;
+    answerNextBox(QMessageBox::Cancel, &question);
+    QVERIFY(!m_window->close());
+    QVERIFY2(question.contains(QStringLiteral("Drawing1.dwg への変更を保存しますか")), qPrintable(question));
+    QVERIFY(m_host->isRunning());
+
+    answerNextBox(QMessageBox::Discard);
+    QVERIFY(m_window->close());
+    QVERIFY(!m_host->isRunning());
+}
+
+void DxfWindowTest::unsavedMarkFollowsUndoHistory()
+{
+    const QString path = copyOf("r2010_utf8.dxf");
+    QVERIFY(m_window->openFile(path));
+    Drawing &d = m_host->drawing();
+    const EntityId id = textId(d, u"右寄せ");
+    d.modify(id, u"TextString", [](Entity &e) { e.text = u"一"; });
+    QVERIFY(m_window->save());
+    d.modify(id, u"TextString", [](Entity &e) { e.text = u"二"; });
+    QTRY_VERIFY(m_window->isWindowModified());
+    QTRY_VERIFY(m_window->tabs()->tabText(1).endsWith(u'*'));
+
+    // Back at the saved step: clean; redo and before the save: changed.
+    QVERIFY(d.undo());
+    QTRY_VERIFY(!m_window->isWindowModified());
+    QTRY_VERIFY(!m_window->tabs()->tabText(1).endsWith(u'*'));
+    QVERIFY(d.redo());
+    QTRY_VERIFY(m_window->isWindowModified());
+    QVERIFY(d.undo());
+    QVERIFY(d.undo());
+    QTRY_VERIFY(m_window->isWindowModified());
+    QVERIFY(d.redo());
+    QTRY_VERIFY(!m_window->isWindowModified());
+
+    // A new change after an undo never comes back to the saved step.
+    QVERIFY(d.undo());
+    d.modify(id, u"TextString", [](Entity &e) { e.text = u"一"; });
+    QTRY_VERIFY(m_window->isWindowModified());
+
+    // A change still open in an undo group counts already.
+    QVERIFY(m_window->save());
+    QTRY_VERIFY(!m_window->isWindowModified());
+    d.startUndoMark();
+    d.modify(id, u"TextString", [](Entity &e) { e.text = u"三"; });
+    QTRY_VERIFY(m_window->isWindowModified());
+    d.endUndoMark();
+    QVERIFY(d.undo());
+    QTRY_VERIFY(!m_window->isWindowModified());
+}
+
+void DxfWindowTest::savingKeepsUndoHistory()
+{
+    // The sample saved under a name: what was done before stays undoable,
+    // and the file then follows the drawing.
+    Drawing &d = m_host->drawing();
+    const EntityId note = textId(d, u"注記");
+    d.modify(note, u"TextString", [](Entity &e) { e.text = u"未承認"; });
+    const QString path = QString::fromStdString((m_dir / "sample.dxf").string());
+    QVERIFY(m_window->saveAs(path));
+    QVERIFY(!m_window->isWindowModified());
+    QVERIFY(d.canUndo());
+    QCOMPARE(textId(d, u"未承認"), note);  // the same entity, not a re-read one
+    QVERIFY(dxf::readFile(path.toStdString()).find("\x96\xa2\x8f\xb3\x94\x46") != std::string::npos);  // 未承認, CP932
+
+    QVERIFY(d.undo());
+    QTRY_VERIFY(m_window->isWindowModified());
+    QCOMPARE(d.entity(note)->text, u"注記");
+    const std::string saved = dxf::readFile(path.toStdString());
+    QVERIFY(m_window->save());
+    Drawing reread;
+    dxf::DrawingFile::load(dxf::readFile(path.toStdString()), reread);
+    QVERIFY(textId(reread, u"注記") && !textId(reread, u"未承認"));
+    // Redo back to the saved step, then save: the bytes of the first save.
+    QVERIFY(d.redo());
+    QVERIFY(m_window->save());
+    QVERIFY(dxf::readFile(path.toStdString()) == saved);
 }
 
 QTEST_MAIN(DxfWindowTest)

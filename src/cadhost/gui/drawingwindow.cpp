@@ -179,7 +179,7 @@ void DrawingWindow::addDocument(Drawing &drawing)
     }
     const int index = int(m_documents.size());
     d->path = toQ(m_host.fullName(index));
-    d->savedRevision = drawing.revision();
+    d->savedState = drawing.changeState();
     drawing.setWindowHandle(cad::QtWindowApi::handleOf(this));
     d->observer = drawing.addObserver([this, d](DrawingEvent event) { drawingChanged(*d, event); });
     guardedConnect(d->view, &DrawingView::cursorMoved, this, [this](QPointF p) {
@@ -277,7 +277,7 @@ QString DrawingWindow::filePath() const
 
 bool DrawingWindow::isModified(const Document &doc) const
 {
-    return doc.drawing->revision() != doc.savedRevision;
+    return doc.drawing->changeState() != doc.savedState;
 }
 
 bool DrawingWindow::isModified() const
@@ -332,12 +332,12 @@ bool DrawingWindow::saveAs(const QString &path)
         if (doc.file) {
             doc.file->save(*doc.drawing, fsPath(path));
         } else {
-            // The built-in drawing becomes a new file, and is then the file's.
-            std::string bytes = dxf::writeNewFile(*doc.drawing);
+            // The built-in drawing becomes a new file, and is then the file's;
+            // it stays on screen as it is, undo history included.
+            const std::string bytes = dxf::writeNewFile(*doc.drawing);
+            auto file = std::make_unique<dxf::DrawingFile>(dxf::DrawingFile::adoptWritten(bytes, *doc.drawing));
             dxf::writeFileAtomically(fsPath(path), bytes);
-            doc.file = std::make_unique<dxf::DrawingFile>(dxf::DrawingFile::load(std::move(bytes), *doc.drawing));
-            doc.view->zoomExtents();
-            updateActions();
+            doc.file = std::move(file);
         }
     } catch (const std::exception &e) {
         QMessageBox::warning(this, QStringLiteral("TalvoEditZ"),
@@ -346,7 +346,7 @@ bool DrawingWindow::saveAs(const QString &path)
         return false;
     }
     doc.path = QFileInfo(path).absoluteFilePath();
-    doc.savedRevision = doc.drawing->revision();
+    doc.savedState = doc.drawing->changeState();
     // FullName and Name follow the file, as a CAD's after Save As.
     m_host.setFullName(m_host.indexOf(*doc.drawing), doc.path.toStdU16String());
     return true;
@@ -374,11 +374,13 @@ void DrawingWindow::saveAsTriggered()
 
 bool DrawingWindow::maybeSave(Document &doc)
 {
-    if (!doc.file || !isModified(doc))
+    if (!isModified(doc))
         return true;
     // The question is about the drawing on screen.
-    m_host.activate(m_host.indexOf(*doc.drawing));
-    const QString name = QFileInfo(doc.path).fileName();
+    const int index = m_host.indexOf(*doc.drawing);
+    m_host.activate(index);
+    // A drawing never saved (the built-in one) asks by its name.
+    const QString name = doc.path.isEmpty() ? toQ(m_host.name(index)) : QFileInfo(doc.path).fileName();
     const auto answer = QMessageBox::question(
         this, QStringLiteral("TalvoEditZ"), QStringLiteral("%1 への変更を保存しますか?").arg(name),
         QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);

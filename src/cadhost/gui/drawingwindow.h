@@ -94,7 +94,7 @@ private:
         DrawingView *view = nullptr;
         std::unique_ptr<dxf::DrawingFile> file;  // the DXF file it came from
         QString path;
-        std::uint64_t savedRevision = 0;
+        std::pair<std::uint64_t, std::uint64_t> savedState;  // Drawing::changeState() when last saved or read
         int observer = 0;
     };
     Document &current();
