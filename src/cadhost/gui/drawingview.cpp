@@ -282,31 +282,42 @@ void DrawingView::paintEvent(QPaintEvent *)
             p.drawLine(screen.map(l));
     };
 
+    // A picked text keeps its glyphs, in the highlight colour, inside a
+    // thin dashed frame kept clear of them: it stays readable.
+    auto frameText = [&](const Entity &e) {
+        if (e.text.empty())
+            return;
+        const TextBox box = textBox(e);
+        const double m = 2 / pixelsPerUnit();
+        const double w = std::max(box.width, box.height * 0.2);
+        const QRectF r = QRectF(0, -box.descent, w, box.height + box.descent).adjusted(-m, -m, m, m);
+        p.setPen(QPen(kHighlight, 1, Qt::DashLine));
+        p.setBrush(Qt::NoBrush);
+        p.drawPolygon(screen.map(box.toDrawing().map(QPolygonF(r))));
+    };
     const QSet<EntityId> picked(m_picked.begin(), m_picked.end());
     for (EntityId id : m_drawing.modelSpace()) {
         const Entity *e = m_drawing.entity(id);
         if (!e)
             continue;
-        const QColor c = colourOf(*e);
+        const bool isPicked = picked.contains(id);
+        const QColor c = isPicked ? kHighlight : colourOf(*e);
         if (e->kind == EntityKind::Text || e->kind == EntityKind::AttributeDefinition) {
             drawText(*e, c);
+            if (isPicked)
+                frameText(*e);
         } else if (e->kind == EntityKind::Line) {
-            drawLines({QLineF(e->insertionPoint.x, e->insertionPoint.y, e->endPoint.x, e->endPoint.y)}, QPen(c, 1));
-        } else if (!e->path.empty()) {
-            drawLines(EntityShape(m_drawing, *e).lines(), QPen(c, 1));
-        } else if (e->kind == EntityKind::Insert) {
-            drawLines(EntityShape(m_drawing, *e).lines(), QPen(c, 1));
-            for (EntityId a : e->attributes)
-                if (const Entity *att = m_drawing.entity(a))
-                    drawText(*att, colourOf(*att));
-        }
-        if (picked.contains(id)) {
-            const EntityShape shape(m_drawing, *e);
-            QPen pen(kHighlight, 2, Qt::DashLine);
-            drawLines(shape.lines(), pen);
-            p.setBrush(Qt::NoBrush);
-            for (const QPolygonF &b : shape.boxes())
-                p.drawPolygon(screen.map(b));
+            drawLines({QLineF(e->insertionPoint.x, e->insertionPoint.y, e->endPoint.x, e->endPoint.y)},
+                      isPicked ? QPen(kHighlight, 2, Qt::DashLine) : QPen(c, 1));
+        } else if (!e->path.empty() || e->kind == EntityKind::Insert) {
+            drawLines(EntityShape(m_drawing, *e).lines(), isPicked ? QPen(kHighlight, 2, Qt::DashLine) : QPen(c, 1));
+            for (EntityId a : e->attributes) {
+                if (const Entity *att = m_drawing.entity(a)) {
+                    drawText(*att, isPicked ? kHighlight : colourOf(*att));
+                    if (isPicked)
+                        frameText(*att);
+                }
+            }
         }
     }
 

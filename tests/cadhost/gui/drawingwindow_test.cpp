@@ -15,6 +15,8 @@
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
+#include <QMessageBox>
+#include <QAbstractButton>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
@@ -62,6 +64,7 @@ private slots:
     void closingDuringPickStopsHost();
     void panZoomAndCoordinates();
     void drawingTabsFollowTheActiveDrawing();
+    void pickedTextStaysReadable();
 
 private:
     DrawingView *view() const { return m_window->view(); }
@@ -424,6 +427,50 @@ void DrawingWindowTest::panZoomAndCoordinates()
     }
 }
 
+void DrawingWindowTest::pickedTextStaysReadable()
+{
+    // Inside the picked text's box: glyphs in the highlight colour over
+    // the background, not a block of either; at a normal and a far zoom.
+    const QColor background(0x21, 0x25, 0x2b);
+    auto isHighlight = [](QColor c) { return c.blue() > 180 && c.blue() > c.red() + 60 && c.green() > 100; };
+    for (double viewHeight : {100.0, 350.0}) {
+        m_host->drawing().setViewCentre({80, 80, 0}, viewHeight);
+        int ground = 0, glyph = 0, other = 0, total = 0;
+        whenPicking([&] {
+            QTest::mouseClick(view(), Qt::LeftButton, {}, centreOf(m_a));
+            QCOMPARE(view()->picked(), std::vector<EntityId>{m_a});
+            view()->repaint();
+            const QImage image = view()->grab().toImage();
+            const QRect inner = view()
+                                    ->toScreen()
+                                    .map(textBox(*m_host->drawing().entity(m_a)).outline())
+                                    .boundingRect()
+                                    .toRect()
+                                    .adjusted(2, 2, -2, -2);
+            for (int y = inner.top(); y <= inner.bottom(); ++y) {
+                for (int x = inner.left(); x <= inner.right(); ++x) {
+                    const QColor c(image.pixel(x, y));
+                    ++total;
+                    if (c == background)
+                        ++ground;
+                    else if (isHighlight(c))
+                        ++glyph;
+                    else if (c.green() > c.blue() + 60)
+                        ++other;  // the layer's green: not highlighted
+                }
+            }
+            QTest::keyClick(view(), Qt::Key_Return);
+        });
+        cad::Object set = newSet();
+        set.call(u"SelectOnScreen");
+        QCOMPARE(items(set), std::vector<EntityId>{m_a});
+        QVERIFY2(total > 20, qPrintable(QString::number(total)));
+        QVERIFY2(ground * 10 > total * 3, qPrintable(QStringLiteral("%1 of %2").arg(ground).arg(total)));
+        QVERIFY2(glyph * 30 > total, qPrintable(QStringLiteral("%1 of %2").arg(glyph).arg(total)));
+        QCOMPARE(other, 0);
+    }
+}
+
 QTEST_MAIN(DrawingWindowTest)
 #include "drawingwindow_test.moc"
 
@@ -478,10 +525,22 @@ void DrawingWindowTest::drawingTabsFollowTheActiveDrawing()
     QVERIFY(!switchable);
     QVERIFY(tabs->tabBar()->isEnabled());
 
-    // A tab's close button closes its drawing; the last one stays open.
+    // A tab's close button closes its drawing, asking about its changes
+    // first, as for a file; the last one stays open.
     auto *close = tabs->tabBar()->tabButton(1, QTabBar::RightSide);
     QVERIFY(close);
+    QString question;
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, this, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            answer.stop();
+            question = box->text();
+            box->button(QMessageBox::Discard)->click();
+        }
+    });
+    answer.start(10);
     QTest::mouseClick(close, Qt::LeftButton);
+    QVERIFY2(question.contains(QStringLiteral("Drawing2.dwg への変更を保存しますか")), qPrintable(question));
     QCOMPARE(tabs->count(), 1);
     QCOMPARE(m_host->documentCount(), 1);
     QVERIFY_THROWS_EXCEPTION(cad::Error, added.get(u"Name"));  // its objects are dead
