@@ -52,7 +52,9 @@ struct Entity {
     cad::Point endPoint;        // LINE
     int alignment = AlignLeft;
     double height = 2.5;
-    double rotation = 0;  // radians
+    double rotation = 0;     // radians
+    double widthFactor = 1;  // TEXT, ATTRIB, ATTDEF: glyph widths relative to the height's
+    double oblique = 0;      // TEXT, ATTRIB, ATTDEF: slant from the vertical, radians
 
     std::u16string blockName;          // INSERT
     double scale = 1;                  // INSERT, uniform

@@ -237,6 +237,12 @@ Entity readEntity(const Document &doc, const Codec &codec, std::size_t begin, st
         e.text = codec.decode(f.raw(1));
         e.height = f.real(40, 0);
         e.rotation = f.real(50, 0) * kDeg;
+        e.widthFactor = f.real(41, 1);
+        if (!(e.widthFactor > 0) || !std::isfinite(e.widthFactor))
+            e.widthFactor = 1;  // a factor that draws nothing: as written by no CAD
+        e.oblique = f.real(51, 0) * kDeg;
+        if (!std::isfinite(e.oblique))
+            e.oblique = 0;
         if (kind != EntityKind::Text)
             e.tag = codec.decode(f.name(2));
         if (kind == EntityKind::AttributeDefinition)

@@ -77,6 +77,10 @@ void writeText(Writer &w, const cadhost::Entity &e)
     }
     if (e.rotation != 0)
         w.real(50, e.rotation * kDeg);
+    if (e.widthFactor != 1)
+        w.real(41, e.widthFactor);
+    if (e.oblique != 0)
+        w.real(51, e.oblique * kDeg);
     const auto [h, v] = alignmentCodes(e.alignment);
     if (h != 0)
         w.integer(72, h);

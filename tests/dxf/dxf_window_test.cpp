@@ -1,7 +1,9 @@
 // The drawing window with DXF files, offscreen: open, save, the title's
 // unsaved mark, the question before changes would be lost, a damaged
 // file, and a dropped file. Message boxes are answered from a timer.
+#include "cadhost/gui/drawingview.h"
 #include "cadhost/gui/drawingwindow.h"
+#include "cadhost/gui/entityshape.h"
 #include "cadhost/host.h"
 #include "cadhost/sampledrawing.h"
 
@@ -10,6 +12,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDropEvent>
+#include <QImage>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPointer>
@@ -17,7 +20,9 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <cmath>
 #include <filesystem>
+#include <numbers>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -93,6 +98,7 @@ private slots:
     void builtInDrawingAsksBeforeClosing();
     void unsavedMarkFollowsUndoHistory();
     void savingKeepsUndoHistory();
+    void widthFactorAndObliqueAreDrawn();
 
 private:
     QString copyOf(const char *name);
@@ -364,6 +370,85 @@ void DxfWindowTest::savingKeepsUndoHistory()
     QVERIFY(d.redo());
     QVERIFY(m_window->save());
     QVERIFY(dxf::readFile(path.toStdString()) == saved);
+}
+
+void DxfWindowTest::widthFactorAndObliqueAreDrawn()
+{
+    // Three texts of the same string: narrow (41 = 0.5), wide (41 = 2)
+    // and slanted 30° (51), in a hand-made R12 file.
+    std::string bytes = "0\nSECTION\n2\nENTITIES\n";
+    auto text = [&](const char *handle, double y, const char *extra) {
+        bytes += std::string("0\nTEXT\n5\n") + handle + "\n8\n0\n10\n0\n20\n" + std::to_string(y)
+                 + "\n30\n0\n40\n5\n1\nHHHH\n" + extra;
+    };
+    text("A1", 0, "41\n0.5\n");
+    text("A2", 20, "41\n2.0\n");
+    text("A3", 40, "51\n30.0\n");
+    bytes += "0\nENDSEC\n0\nEOF\n";
+    const fs::path file = m_dir / "factors.dxf";
+    dxf::writeFileAtomically(file, bytes);
+    QVERIFY(m_window->openFile(QString::fromStdString(file.string())));
+    Drawing &d = m_host->drawing();
+    const Entity *narrow = d.entityByHandle(u"A1");
+    const Entity *wide = d.entityByHandle(u"A2");
+    const Entity *slanted = d.entityByHandle(u"A3");
+    QVERIFY(narrow && wide && slanted);
+    QCOMPARE(narrow->widthFactor, 0.5);
+    QCOMPARE(wide->widthFactor, 2.0);
+    QCOMPARE(slanted->widthFactor, 1.0);
+    QVERIFY(std::abs(slanted->oblique - std::numbers::pi / 6) < 1e-9);
+
+    m_window->resize(800, 600);
+    d.setViewCentre({40, 20, 0}, 80);
+    DrawingView *view = m_window->view();
+    view->repaint();
+    const QImage image = view->grab().toImage();
+    const QColor background(image.pixel(2, 2));
+    // Ink inside the text's box, grown by a few pixels.
+    struct Ink {
+        int left = 1 << 30, right = -1;
+        double topX = 0, bottomX = 0;
+        int top = 0, bottom = 0;
+    };
+    auto inkOf = [&](const Entity &e) {
+        const QRect r
+            = view->toScreen().map(textBox(e).outline()).boundingRect().toRect().adjusted(-3, -3, 3, 3) & image.rect();
+        Ink ink;
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            for (int x = r.left(); x <= r.right(); ++x) {
+                if (QColor(image.pixel(x, y)) == background)
+                    continue;
+                ink.left = std::min(ink.left, x);
+                ink.right = std::max(ink.right, x);
+                if (y < r.center().y() - r.height() / 6) {
+                    ink.topX += x;
+                    ++ink.top;
+                } else if (y > r.center().y() + r.height() / 6) {
+                    ink.bottomX += x;
+                    ++ink.bottom;
+                }
+            }
+        }
+        return ink;
+    };
+    const Ink n = inkOf(*narrow), w = inkOf(*wide), s = inkOf(*slanted);
+    QVERIFY(n.right > n.left && w.right > w.left && s.top > 0 && s.bottom > 0);
+    const double ratio = double(w.right - w.left) / double(n.right - n.left);
+    QVERIFY2(ratio > 3.3 && ratio < 4.7, qPrintable(QString::number(ratio)));
+    // The slanted glyphs' upper part stands right of their lower part.
+    const double lean = s.topX / s.top - s.bottomX / s.bottom;
+    const Ink upright = inkOf(*d.entityByHandle(u"A1"));
+    const double uprightLean = upright.topX / upright.top - upright.bottomX / upright.bottom;
+    QVERIFY2(lean > uprightLean + 3, qPrintable(QStringLiteral("%1 vs %2").arg(lean).arg(uprightLean)));
+
+    // Saved unchanged: byte for byte; a new file keeps both values.
+    QVERIFY(m_window->save());
+    QVERIFY(dxf::readFile(file) == bytes);
+    Drawing copy;
+    const std::string written = dxf::writeNewFile(d);
+    dxf::DrawingFile::load(written, copy);
+    QCOMPARE(copy.entityByHandle(u"A2")->widthFactor, 2.0);
+    QVERIFY(std::abs(copy.entityByHandle(u"A3")->oblique - std::numbers::pi / 6) < 1e-9);
 }
 
 QTEST_MAIN(DxfWindowTest)

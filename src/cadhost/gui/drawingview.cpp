@@ -269,7 +269,7 @@ void DrawingView::paintEvent(QPaintEvent *)
             return;
         }
         QTransform t;
-        t.scale(box.fontScale, -box.fontScale);  // font pixels, y down, to text units, y up
+        t.scale(box.fontScale * box.widthFactor, -box.fontScale);  // font pixels, y down, to text units, y up
         p.setTransform(t * box.toDrawing() * screen);
         p.setFont(textFont());
         p.setPen(c);

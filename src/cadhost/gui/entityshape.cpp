@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace cadhost {
 
@@ -75,6 +76,7 @@ QTransform TextBox::toDrawing() const
     QTransform t;
     t.translate(origin.x(), origin.y());
     t.rotateRadians(rotation);
+    t.shear(std::tan(oblique), 0);
     return t;
 }
 
@@ -92,7 +94,10 @@ TextBox textBox(const Entity &e)
     box.rotation = e.rotation;
     const double scale = e.height / (r.cap * kReferencePixels);
     box.fontScale = scale;
-    box.width = QFontMetricsF(textFont()).horizontalAdvance(toQ(e.text)) * scale;
+    box.widthFactor = e.widthFactor > 0 ? e.widthFactor : 1;
+    // Beyond what any CAD accepts (±85°) the slant would be a line.
+    box.oblique = std::clamp(e.oblique, -85 * std::numbers::pi / 180, 85 * std::numbers::pi / 180);
+    box.width = QFontMetricsF(textFont()).horizontalAdvance(toQ(e.text)) * scale * box.widthFactor;
     box.descent = r.descent * kReferencePixels * scale;
 
     double dx = 0, dy = 0;

@@ -23,10 +23,13 @@ struct TextBox {
     double width = 0;
     double height = 0;  // cap height, the CAD's text height
     double descent = 0;
-    double rotation = 0;   // radians
-    double fontScale = 0;  // drawing units per pixel of textFont()
+    double rotation = 0;     // radians
+    double oblique = 0;      // slant of the glyphs from the vertical, radians
+    double fontScale = 0;    // drawing units per pixel of textFont(), up the glyphs
+    double widthFactor = 1;  // across the glyphs: fontScale times this
 
-    // Local text coordinates (x along the baseline, y up) to drawing units.
+    // Local text coordinates (x along the baseline, y up, upright) to
+    // drawing units, slanted by the oblique angle.
     QTransform toDrawing() const;
     QPolygonF outline() const;  // from descent to cap height
 };
