@@ -142,6 +142,31 @@ TEST_F(DrawingTest, EmptyGroupLeavesNoStepAndUndoClosesAnOpenGroup)
     EXPECT_EQ(text(t1), u"one");
 }
 
+TEST_F(DrawingTest, ChangeStateReturnsWithUndoAndMovesForEveryNewChange)
+{
+    const auto saved = d.changeState();
+    setText(t1, u"a");
+    const auto afterA = d.changeState();
+    EXPECT_NE(afterA, saved);
+    ASSERT_TRUE(d.undo());
+    EXPECT_EQ(d.changeState(), saved);
+    ASSERT_TRUE(d.redo());
+    EXPECT_EQ(d.changeState(), afterA);
+    // The same text again after an undo is another step: not the old state.
+    ASSERT_TRUE(d.undo());
+    setText(t1, u"a");
+    EXPECT_NE(d.changeState(), afterA);
+    // An empty group is no change; a lock is one undo does not take back.
+    const auto before = d.changeState();
+    d.startUndoMark();
+    d.endUndoMark();
+    EXPECT_EQ(d.changeState(), before);
+    d.setLayerLocked(u"L", true);
+    EXPECT_NE(d.changeState(), before);
+    d.clear();
+    EXPECT_NE(d.changeState(), saved);
+}
+
 TEST_F(DrawingTest, CopyAndEraseOfABlockReferenceTakeItsAttributes)
 {
     EntityId c = d.copy(ins);
