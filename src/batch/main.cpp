@@ -60,7 +60,7 @@ const char *const kFooter = R"(
   talvoedit-batch serial --tag SENBAN --prefix W --start 101 --order y --apply 盤1.dxf
 
   # 属性表を Excel へ出して戻す / attribute table out to Excel and back
-  talvoedit-batch export --tag NAME --tag SPEC -o 機器表.tsv 図面/
+  talvoedit-batch export --tag NAME --tag RATING -o 機器表.tsv 図面/
   talvoedit-batch import 機器表.tsv            # 確認 / dry run
   talvoedit-batch import --apply 機器表.tsv
 
@@ -143,17 +143,24 @@ batch::Selection selectionOf(const Common &c)
     return s;
 }
 
+// How a run talks to the terminal, from the options every subcommand shares.
+batch::Console consoleOf(const Common &c)
+{
+    batch::Console console;
+    console.progress = !c.noProgress && stderrIsTerminal();
+    console.summary = !c.quiet;
+    console.header = !c.noHeader;
+    console.jobs = c.jobs;
+    return console;
+}
+
 int runCommon(const Common &c, EditJob job)
 {
     job.selection = selectionOf(c);
     job.apply = c.apply;
     if (c.backupGiven)
         job.backupSuffix = c.backup.empty() ? ".bak" : c.backup;
-    batch::Console console;
-    console.progress = !c.noProgress && stderrIsTerminal();
-    console.summary = !c.quiet;
-    console.header = !c.noHeader;
-    console.jobs = c.jobs;
+    const batch::Console console = consoleOf(c);
     const batch::Inputs in = batch::expandInputs(c.inputs);
     return batch::runEdit(in.files, in.errors, job, console);
 }
@@ -221,11 +228,7 @@ int main(int argc, char **argv)
             j.selection = selectionOf(c);
             j.selection.filter = regex ? batch::Matcher::regex(u16(findPattern), ignoreCase)
                                        : batch::Matcher::wildcard(u16(findPattern), head);
-            batch::Console console;
-            console.progress = !c.noProgress && stderrIsTerminal();
-            console.summary = !c.quiet;
-            console.header = !c.noHeader;
-            console.jobs = c.jobs;
+            const batch::Console console = consoleOf(c);
             const batch::Inputs in = batch::expandInputs(c.inputs);
             return batch::runEdit(in.files, in.errors, j, console);
         };
@@ -336,11 +339,7 @@ int main(int argc, char **argv)
     addSelection(check, common, false);
     check->callback([&] {
         run = [&] {
-            batch::Console console;
-            console.progress = !common.noProgress && stderrIsTerminal();
-            console.summary = !common.quiet;
-            console.header = !common.noHeader;
-            console.jobs = common.jobs;
+            const batch::Console console = consoleOf(common);
             const batch::Inputs in = batch::expandInputs(common.inputs);
             return batch::runCheck(in.files, in.errors, selectionOf(common), maxGap, console);
         };

@@ -52,7 +52,7 @@ bool isPushOrToolButton(const QWidget *w)
     return qobject_cast<const QPushButton *>(w) || qobject_cast<const QToolButton *>(w);
 }
 
-// Spec layouts let neighbours share a border line or two; more than that
+// The fixed layouts let neighbours share a border line or two; more than that
 // is one control running into another.
 constexpr int kSharedBorder = 2;
 

@@ -3,7 +3,7 @@
 
 panel/r12_cp932.dxf   AutoCAD R12, ANSI_932: TEXTs, a locked layer "承認",
                       WIRE references (SENBAN W101, W102, W104), EQUIP
-                      references (NAME, SPEC)
+                      references (NAME, RATING)
 panel/r2004.dxf       AutoCAD 2004, ANSI_932: MTEXT with formatting codes and
                       one of more than 250 characters (group 3 chunks)
 panel/sub/r2018.dxf   AutoCAD 2018, UTF-8: TEXT, MTEXT, WIRE (SENBAN W102
@@ -23,7 +23,7 @@ def blocks(doc):
     equip = doc.blocks.new("EQUIP-A")
     equip.add_circle((0, 0), 3)
     equip.add_attdef("NAME", (0, 4), dxfattribs={"height": 2.5})
-    equip.add_attdef("SPEC", (0, -4), dxfattribs={"height": 2})
+    equip.add_attdef("RATING", (0, -4), dxfattribs={"height": 2})
 
 
 def wire(msp, x, y, value, layer="配線"):
@@ -32,10 +32,10 @@ def wire(msp, x, y, value, layer="配線"):
     return ref
 
 
-def equip(msp, x, y, name, spec, block="EQUIP-A"):
+def equip(msp, x, y, name, rating, block="EQUIP-A"):
     ref = msp.add_blockref(block, (x, y), dxfattribs={"layer": "機器"})
     ref.add_attrib("NAME", name, (x, y + 4))
-    ref.add_attrib("SPEC", spec, (x, y - 4))
+    ref.add_attrib("RATING", rating, (x, y - 4))
     return ref
 
 

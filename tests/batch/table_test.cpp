@@ -33,32 +33,32 @@ std::size_t col(const std::vector<std::string> &header, const std::string &name)
 TEST(AttributeTable, ExportEditImportLandsExactlyTheChangedCellsAndKeepsConflicts)
 {
     const fs::path dir = freshProject("table");
-    const ToolRun out = tool(dir, "export --tag NAME --tag SPEC -o 機器表.tsv panel/r12_cp932.dxf panel/sub");
+    const ToolRun out = tool(dir, "export --tag NAME --tag RATING -o 機器表.tsv panel/r12_cp932.dxf panel/sub");
     EXPECT_EQ(out.rc, 0) << out.err;
     auto rows = readTable(dir / "機器表.tsv");
     EXPECT_EQ(slurp(dir / "機器表.base.tsv"), slurp(dir / "機器表.tsv"));
     ASSERT_EQ(rows.size(), 4u);  // header and three EQUIP references
     const auto header = rows[0];
-    EXPECT_EQ(header, (std::vector<std::string>{"file", "handle", "block", "layer", "x", "y", "NAME", "SPEC"}));
+    EXPECT_EQ(header, (std::vector<std::string>{"file", "handle", "block", "layer", "x", "y", "NAME", "RATING"}));
     EXPECT_EQ(rows[1][0], "panel/r12_cp932.dxf");
     EXPECT_EQ(rows[1][col(header, "NAME")], "MCCB1");
     EXPECT_EQ(rows[1][col(header, "x")], "100");
     EXPECT_EQ(rows[3][0], "panel/sub/r2018.dxf");
 
     // In the spreadsheet: a value with a tab, a quote and a line break;
-    // a changed SPEC in the other file; columns and rows reordered.
+    // a changed RATING in the other file; columns and rows reordered.
     const std::string tricky = "MC\"CB\t1";
     rows[1][col(header, "NAME")] = tricky;
-    rows[3][col(header, "SPEC")] = "2P 60AF";
-    rows[2][col(header, "SPEC")] = "AC200V\r\n二行目";  // no DXF value holds a line break
+    rows[3][col(header, "RATING")] = "2P 60AF";
+    rows[2][col(header, "RATING")] = "AC200V\r\n二行目";  // no DXF value holds a line break
     std::vector<std::vector<std::string>> edited;
     for (const auto &r : rows)
-        edited.push_back({r[col(header, "SPEC")], r[1], r[0], r[col(header, "NAME")]});
+        edited.push_back({r[col(header, "RATING")], r[1], r[0], r[col(header, "NAME")]});
     std::reverse(edited.begin() + 1, edited.end());
     spit(dir / "機器表.tsv", writeTable(edited));
 
-    // Meanwhile the drawing's SPEC changed: the cell is a conflict.
-    const ToolRun meanwhile = tool(dir, "replace --apply --tag SPEC 2P 3P panel/sub/r2018.dxf");
+    // Meanwhile the drawing's RATING changed: the cell is a conflict.
+    const ToolRun meanwhile = tool(dir, "replace --apply --tag RATING 2P 3P panel/sub/r2018.dxf");
     ASSERT_EQ(meanwhile.rc, 0) << meanwhile.err;
 
     const auto before = slurp(dir / "panel/r12_cp932.dxf");
