@@ -7,7 +7,7 @@
 #include "attrgrid/attrwriteback.h"
 
 #include "cells/clipboardrules.h"
-#include "cells/grideditkeys.h"
+#include "cells/griddocument.h"
 
 #include "cad/connection.h"
 #include "cadhost/host.h"
@@ -70,11 +70,10 @@ struct Drawing {
     {
         auto start = Clock::now();
         host.scriptedPicker().queueIds(ids);
-        int counter = 0;
         bool runFlag = true;
         FetchHooks hooks;
         hooks.pump = [] {};
-        FetchBlocks(doc, set, data, counter, runFlag, hooks);
+        FetchBlocks(doc, set, data, runFlag, hooks);
         return seconds(start);
     }
 
@@ -125,12 +124,12 @@ struct Drawing {
     {
         auto start = Clock::now();
         doc.call(u"StartUndoMark");
-        for (int row = 1; row < data.cells.rowCount(); ++row) {
-            for (int col = 1; col < data.cells.colCount(); ++col) {
+        for (int row = 1; row < data.grid.rowCount(); ++row) {
+            for (int col = 1; col < data.grid.colCount(); ++col) {
                 const nAtt *rec = data.record(col, row);
                 cad::Argument a{cad::Variant(rec->sHnd), true};
                 cad::Object e = doc.callRef(u"HandleToObject", std::span<cad::Argument>(&a, 1)).toObject();
-                e.put(u"TextString", data.cells.cellText(col, row) + u"r");
+                e.put(u"TextString", data.grid.cellText(col, row) + u"r");
                 e.call(u"Update");
             }
         }
@@ -169,10 +168,8 @@ void BM_Paste10000WriteBackUndo(benchmark::State &state)
     const cells::Selection all{1, 1, 10, 1000};
     double paste = 0, write = 0, raw = 0, undo = 0;
     for (auto _ : state) {
-        int counter = 0;
         auto start = Clock::now();
-        cells::PasteText(data.cells, data.FUndoCells, all, clip);
-        counter = 10000;
+        data.grid.editKeys(all, cells::EditKey::V, true, {[&] { return clip; }, {}});
         paste += seconds(start);
 
         start = Clock::now();
@@ -181,7 +178,7 @@ void BM_Paste10000WriteBackUndo(benchmark::State &state)
         raw += w.rawWriteBack(data);
 
         start = Clock::now();
-        cells::UndoLastOperation(data.cells, data.FUndoCells, counter);
+        data.grid.undoLast();
         undo += seconds(start);
     }
     const double runs = double(state.iterations());

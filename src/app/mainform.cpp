@@ -1,7 +1,5 @@
 #include "app/mainform.h"
 
-#include "search/gui/resultgridview.h"
-
 #include "ui/captionfit.h"
 #include "ui/fonts.h"
 #include "ui/guard.h"
@@ -53,12 +51,11 @@ TTalvoMainForm::TTalvoMainForm(AppFiles files, QWidget *parent) : QWidget(parent
 
 TTalvoMainForm::~TTalvoMainForm()
 {
-    // FormDestroy: the message filter goes first, then the cell undo lists.
+    // FormDestroy: the message filter goes first (the pages free their own
+    // cell undo lists).
     if (m_messageFilter)
         m_messageFilter->RevokeFilter();
     m_messageFilter.reset();
-    m_state.attr.FUndoCells.Clear();
-    m_state.FUndoCells2.Clear();
     // The pages, menus and dialogs refer to m_state, which dies before
     // ~QWidget would delete them; on Windows, destroying their native
     // windows can still repaint a grid. So they go first.
@@ -122,7 +119,7 @@ void TTalvoMainForm::buildPages()
     ComboBox1 = m_textTab->ComboBox1;
     CheckBox1 = m_textTab->CheckBox1;
 
-    m_attrPage = new AttrGridPage(m_state, StatusBar1, PopupMenu2, PageControl1);
+    m_attrPage = new AttrGridPage(m_state.busy, StatusBar1, PopupMenu2, PageControl1);
     TabSheet2 = m_attrPage;
     TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
     PageControl1->addTab(TabSheet2, QStringLiteral(" 属性編集"));
@@ -133,12 +130,13 @@ void TTalvoMainForm::buildPages()
     StringGrid1 = m_attrPage->StringGrid1;
     m_attrPage->tagSetFilePath = [this] { return m_files.readPath(kTagSetFileName); };
     guardedConnect(m_attrPage, &AttrGridPage::fetchStarted, this, [this] {
+        m_state.ATTmode = true;
         m_textTab->Label1->clear();
         m_textTab->Label2->clear();
     });
     Label5 = m_attrPage->Label5;
 
-    m_searchPage = new SearchPage(m_state, StatusBar1, PageControl1);
+    m_searchPage = new SearchPage(m_state.busy, StatusBar1, PageControl1);
     TEST = m_searchPage;
     TEST->setObjectName(QStringLiteral("TEST"));
     PageControl1->addTab(TEST, QStringLiteral("TEXT 検索・編集"));
@@ -160,8 +158,6 @@ void TTalvoMainForm::buildPages()
 void TTalvoMainForm::FormCreate()
 {
     cad::TargetProgID = cad::kDefaultProgID;
-    m_state.startCol = -1;
-    m_state.startRow = -1;
     m_textTab->Edit1->clear();
     m_textTab->Edit2->clear();
     m_textTab->Label1->clear();
@@ -189,9 +185,6 @@ void TTalvoMainForm::FormCreate()
 
     m_messageFilter = std::make_unique<cad::TMessageFilter>();
     m_messageFilter->RegisterFilter();
-
-    // FUndoCells (in m_state.attr) is empty from the start; FUndoCells2 is
-    // created here once the search grid's undo list exists.
 }
 
 bool TTalvoMainForm::FormCloseQuery()

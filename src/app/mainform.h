@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "attrgrid/gui/attrgridpage.h"
-#include "attrgrid/gui/attrgridview.h"
+#include "cells/gui/gridview.h"
 #include "search/gui/searchpage.h"
 #include "textedit/gui/lineeditor.h"
 #include "textedit/gui/textedittab.h"

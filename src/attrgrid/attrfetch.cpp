@@ -15,19 +15,6 @@ std::u16string number(long long n)
     return cad::fromUtf8(std::to_string(n));
 }
 
-// Runs `f` when the scope ends by any path.
-template <class F>
-class AtExit {
-public:
-    explicit AtExit(F f) : m_f(std::move(f)) {}
-    ~AtExit() { m_f(); }
-    AtExit(const AtExit &) = delete;
-    AtExit &operator=(const AtExit &) = delete;
-
-private:
-    F m_f;
-};
-
 bool cadStillRunning()
 {
     try {
@@ -48,12 +35,10 @@ std::unordered_map<std::u16string, int> columnsOfTags(const AttrSet &set)
 
 class Fetch {
 public:
-    Fetch(const cad::Object &doc, const AttrSet &set, AttrGridData &data, int &sgUndoCnt, const bool &runFlag,
-          const FetchHooks &hooks)
+    Fetch(const cad::Object &doc, const AttrSet &set, AttrGridData &data, const bool &runFlag, const FetchHooks &hooks)
         : m_doc(doc)
         , m_set(set)
         , m_data(data)
-        , m_sgUndoCnt(sgUndoCnt)
         , m_runFlag(runFlag)
         , m_hooks(hooks)
         , m_columns(columnsOfTags(set))
@@ -76,26 +61,21 @@ public:
         const int m = int(blocks.size());
         cad::DrawingIdentity drawing = cad::IdentifyDrawing(m_doc);
 
-        // From here the records and cells describe the new pick.
+        // From here the records and cells describe the new pick: one
+        // refill, announced before the first change and after the last.
+        cells::GridDocument::Refill refill(m_data.grid);
         m_data.drawing = std::move(drawing);
         m_data.blkList = std::move(blocks);
         m_data.attList.clear();
-        cells::CellMatrix &grid = m_data.cells;
+        cells::CellMatrix &grid = refill.cells();
         ClearGrid(grid);
-        if (m_hooks.suspendRepaint)
-            m_hooks.suspendRepaint(true);
-        AtExit resume([this] {
-            if (m_hooks.suspendRepaint)
-                m_hooks.suspendRepaint(false);
-        });
         grid.resize(m_set.columns(), m == 0 ? 2 : m + 1);
         if (m > 0 && m_hooks.progressStart)
             m_hooks.progressStart(m);
-        m_data.FUndoCells.Clear();
-        m_sgUndoCnt = 0;
+        m_data.grid.clearUndo();
         r.replaced = true;
 
-        fill(r);
+        fill(grid, r);
     }
 
 private:
@@ -182,9 +162,8 @@ private:
 
     // Phase 2: one row per record. An error inside a row's attributes ends
     // that row; an error reaching the row's block reference ends the fetch.
-    void fill(FetchOutcome &r)
+    void fill(cells::CellMatrix &grid, FetchOutcome &r)
     {
-        cells::CellMatrix &grid = m_data.cells;
         const int m = int(m_data.blkList.size());
         for (int i = 0; i < m; ++i) {
             if (!poll()) {
@@ -240,7 +219,6 @@ private:
     const cad::Object &m_doc;
     const AttrSet &m_set;
     AttrGridData &m_data;
-    int &m_sgUndoCnt;
     const bool &m_runFlag;
     const FetchHooks &m_hooks;
     const std::unordered_map<std::u16string, int> m_columns;
@@ -293,15 +271,35 @@ std::u16string GetAttPrompt(const cad::Object &doc, const std::u16string &blockN
     return {};
 }
 
-FetchOutcome FetchBlocks(const cad::Object &doc, const AttrSet &set, AttrGridData &data, int &sgUndoCnt,
-                         const bool &runFlag, const FetchHooks &hooks)
+FetchOutcome FetchBlocks(const cad::Object &doc, const AttrSet &set, AttrGridData &data, const bool &runFlag,
+                         const FetchHooks &hooks)
 {
     FetchOutcome r;
     try {
-        Fetch(doc, set, data, sgUndoCnt, runFlag, hooks).run(r);
+        Fetch(doc, set, data, runFlag, hooks).run(r);
     } catch (const std::exception &) {
         r.failed = true;  // the fetch ends silently
     }
-    keepTwoRows(data.cells);
+    if (data.grid.rowCount() < 2) {
+        cells::GridDocument::Refill refill(data.grid);
+        keepTwoRows(refill.cells());
+    }
+    return r;
+}
+
+FetchOutcome FetchFromCad(const AttrSet &set, AttrGridData &data, const bool &runFlag, const FetchHooks &hooks)
+{
+    FetchOutcome r;
+    try {
+        if (cad::IsCadRunning())
+            r = FetchBlocks(cad::AttachActiveDocument(true, true), set, data, runFlag, hooks);
+    } catch (const std::exception &) {
+        r.failed = true;  // attaching failed: the fetch ends silently too
+    }
+    try {
+        cad::RestoreMainWindow();
+    } catch (const std::exception &) {
+        // The window stays as it is; the fetch has ended all the same.
+    }
     return r;
 }

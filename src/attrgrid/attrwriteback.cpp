@@ -57,7 +57,7 @@ void putText(const cad::Object &attribute, const std::u16string &text)
 
 std::u16string cellName(const AttrGridData &data, int col, int row)
 {
-    const std::u16string header = data.cells.cellText(col, 0);
+    const std::u16string header = data.grid.cellText(col, 0);
     std::u16string name = number(row) + u" 行目";
     return header.empty() ? name + u" " + number(col) + u" 列" : name + u"「" + header + u"」";
 }
@@ -65,7 +65,7 @@ std::u16string cellName(const AttrGridData &data, int col, int row)
 AttrWriteResult WriteBackCells(const cad::Object &doc, AttrGridData &data)
 {
     cad::RequireSameDrawing(doc, data.drawing);
-    const cells::CellMatrix &grid = data.cells;
+    const cells::CellMatrix &grid = data.grid.cells();
     // Nothing of the command is written when one cell would send a control character.
     for (int row = 1; row < grid.rowCount(); ++row)
         for (int col = 1; col < grid.colCount(); ++col)
@@ -106,7 +106,7 @@ AttrWriteResult WriteCellNow(const cad::Object &doc, AttrGridData &data, int col
     nAtt *rec = data.record(col, row);
     if (!rec)
         return r;
-    const std::u16string text = data.cells.cellText(col, row);
+    const std::u16string text = data.grid.cellText(col, row);
     base::refuseControlChars(text, cellName(data, col, row));
     try {
         cad::RequireSameDrawing(doc, data.drawing);
@@ -124,6 +124,44 @@ AttrWriteResult WriteCellNow(const cad::Object &doc, AttrGridData &data, int col
         r.failures.push_back({col, row, reasonOf(e)});
     }
     return r;
+}
+
+namespace {
+
+// Written cells lose their red mark also when a write stops half-way.
+struct RedrawMarks {
+    cells::GridDocument &grid;
+    ~RedrawMarks() { grid.recordsChanged(); }
+};
+
+}  // namespace
+
+AttrWriteResult WriteBackToCad(AttrGridData &data)
+{
+    if (!cad::IsCadRunning())
+        return {};
+    RedrawMarks redraw{data.grid};
+    return WriteBackCells(cad::AttachActiveDocument(false, true), data);
+}
+
+AttrWriteResult WriteCellToCad(AttrGridData &data, int col, int row)
+{
+    if (!cad::IsCadRunning())
+        return {};
+    RedrawMarks redraw{data.grid};
+    return WriteCellNow(cad::AttachCad().get(u"ActiveDocument").toObject(), data, col, row);
+}
+
+bool CentreViewOn(const nAtt &rec)
+{
+    try {
+        if (!cad::IsCadRunning())
+            return false;
+        cad::ZoomToPoint(cad::AttachCad(), rec.insPt, 3, false, 0.05);
+        return true;
+    } catch (const std::exception &) {
+        return false;  // the view stays where it was
+    }
 }
 
 std::u16string NotWrittenMessage(const AttrGridData &data, const AttrWriteResult &result)

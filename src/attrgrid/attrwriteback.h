@@ -37,6 +37,17 @@ AttrWriteResult WriteBackCells(const cad::Object &doc, AttrGridData &data);
 // control character.
 AttrWriteResult WriteCellNow(const cad::Object &doc, AttrGridData &data, int col, int row);
 
+// The two writes over the running CAD, as "更新" and Enter run them: with
+// no CAD running nothing is written (the cells stay changed). "更新"
+// restores a minimised CAD and sends Escape first; Enter writes into the
+// active document as it is. The grid redraws its marks on every path.
+AttrWriteResult WriteBackToCad(AttrGridData &data);
+AttrWriteResult WriteCellToCad(AttrGridData &data, int col, int row);
+
+// StringGrid1Click's centring of the CAD view on an attribute; errors are
+// ignored. False when no CAD ran or the centring failed.
+bool CentreViewOn(const nAtt &rec);
+
 // How messages name a cell: its row number and its column's header.
 std::u16string cellName(const AttrGridData &data, int col, int row);
 

@@ -6,7 +6,7 @@
 
 const nAtt *AttrGridData::record(int col, int row) const
 {
-    const std::int32_t k = cells.ref(col, row);
+    const std::int32_t k = grid.ref(col, row);
     if (k < 1 || attList.empty() || std::size_t(k) > attList.size())
         return nullptr;
     return &attList[std::size_t(k - 1)];
@@ -20,7 +20,7 @@ nAtt *AttrGridData::record(int col, int row)
 bool AttrGridData::changed(int col, int row) const
 {
     const nAtt *r = record(col, row);
-    return r && r->text != cells.cellText(col, row);
+    return r && r->text != grid.cells().cell(col, row).text;
 }
 
 AttrSet attrSetOfLine(std::u16string_view line)

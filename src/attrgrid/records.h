@@ -1,7 +1,7 @@
 #pragma once
 
-#include "cells/cellmatrix.h"
-#include "cells/undocells.h"
+#include "cells/cellmarks.h"
+#include "cells/griddocument.h"
 
 #include "cad/drawingidentity.h"
 #include "cad/variant.h"
@@ -29,13 +29,14 @@ struct nAtt {
     std::u16string lay;   // Layer
 };
 
-// The attribute tab's records and cells. Row 0 and column 0 of `cells`
-// are the fixed headers; each cell's ref is its attribute reference.
+// The attribute tab's document: its records and its grid. Row 0 and
+// column 0 of the grid are the fixed headers; each cell's ref is its
+// attribute reference.
 struct AttrGridData {
     std::vector<nBlk> blkList;
     std::vector<nAtt> attList;
-    cells::CellMatrix cells{5, 5};
-    cells::TUndoCells FUndoCells;  // StringGrid1's cell undo list
+    // StringGrid1's cells, cell undo list (FUndoCells) and counter (sgUndoCnt).
+    cells::GridDocument grid{5, 5, 1, 1};
     // The drawing the records came from; writes refuse to run in another.
     cad::DrawingIdentity drawing;
 
@@ -45,6 +46,20 @@ struct AttrGridData {
     nAtt *record(int col, int row);
     // A cell whose text differs from its record's text.
     bool changed(int col, int row) const;
+};
+
+// How StringGrid1 marks its cells: a cell without an attribute is silver
+// and shows no text, nor opens for typing; a changed one is red.
+class AttrMarks : public cells::CellMarks {
+public:
+    explicit AttrMarks(const AttrGridData &data) : m_data(data) {}
+    bool changed(int col, int row) const override { return m_data.changed(col, row); }
+    bool locked(int col, int row) const override { return m_data.grid.ref(col, row) < 1; }
+    bool editable(int col, int row) const override { return m_data.record(col, row) != nullptr; }
+    bool hidden(int col, int row) const override { return locked(col, row); }
+
+private:
+    const AttrGridData &m_data;
 };
 
 // One line of the tag set list: the tags after the set name, and the

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace cells {
@@ -16,7 +17,7 @@ struct Selection {
 
 // What the cell undo list and the clipboard rules need of a string grid:
 // texts by (column, row), the grid's extent, and moving its current cell.
-// The attribute grid and the search grid each implement it over their model.
+// The grid document of each tab implements it; a plain matrix does in tests.
 class CellGrid {
 public:
     virtual ~CellGrid() = default;
@@ -26,6 +27,8 @@ public:
     // Cells outside the grid read as empty.
     virtual std::u16string cellText(int col, int row) const = 0;
     virtual void setCellText(int col, int row, std::u16string text) = 0;
+    // The integer kept beside a cell (0 = none; 0 outside the grid).
+    virtual std::int32_t ref(int col, int row) const = 0;
     // Each move that changes the current cell runs the grid's
     // cell-selected behaviour (status panels, view centring).
     virtual void setCurrentCol(int col) = 0;

@@ -37,7 +37,7 @@ public:
     void clear();
 
     const Cell &cell(int col, int row) const;  // an empty cell outside the grid
-    std::int32_t ref(int col, int row) const { return cell(col, row).ref; }
+    std::int32_t ref(int col, int row) const override { return cell(col, row).ref; }
     void setRef(int col, int row, std::int32_t ref);
 
     int currentCol() const { return m_col; }

@@ -48,7 +48,7 @@ void ClearResultGrid(cells::CellMatrix &grid)
     grid.clear();
 }
 
-const Talvo2 *RecordOfRow(const std::vector<Talvo2> &list, const cells::CellMatrix &grid, int row)
+const Talvo2 *RecordOfRow(const std::vector<Talvo2> &list, const cells::CellGrid &grid, int row)
 {
     if (!grid.inside(0, row))
         return nullptr;
@@ -58,28 +58,28 @@ const Talvo2 *RecordOfRow(const std::vector<Talvo2> &list, const cells::CellMatr
     return &list[std::size_t(k - 1)];
 }
 
-Talvo2 *RecordOfRow(std::vector<Talvo2> &list, const cells::CellMatrix &grid, int row)
+Talvo2 *RecordOfRow(std::vector<Talvo2> &list, const cells::CellGrid &grid, int row)
 {
     return const_cast<Talvo2 *>(RecordOfRow(std::as_const(list), grid, row));
 }
 
-bool IsChangedRow(const std::vector<Talvo2> &list, const cells::CellMatrix &grid, int row)
+bool IsChangedRow(const std::vector<Talvo2> &list, const cells::CellGrid &grid, int row)
 {
     const Talvo2 *rec = RecordOfRow(list, grid, row);
-    return rec && grid.cell(0, row).text != rec->text;
+    return rec && grid.cellText(0, row) != rec->text;
 }
 
-bool IsLockedRow(const std::vector<Talvo2> &list, const cells::CellMatrix &grid, int row)
+bool IsLockedRow(const std::vector<Talvo2> &list, const cells::CellGrid &grid, int row)
 {
     const Talvo2 *rec = RecordOfRow(list, grid, row);
     return rec && rec->locked;
 }
 
-RowStatus DescribeRow(const std::vector<Talvo2> &list, const cells::CellMatrix &grid, int row)
+RowStatus DescribeRow(const std::vector<Talvo2> &list, const cells::CellGrid &grid, int row)
 {
     RowStatus s;
     const Talvo2 *rec = RecordOfRow(list, grid, row);
-    if (!rec || grid.cell(0, row).text.empty())
+    if (!rec || grid.cellText(0, row).empty())
         return s;
     s.label6 = number(row + 1) + u" / " + number(grid.rowCount());
     s.usable = true;
@@ -91,17 +91,16 @@ RowStatus DescribeRow(const std::vector<Talvo2> &list, const cells::CellMatrix &
     return s;
 }
 
-bool RestoreEmptiedCell(const std::vector<Talvo2> &list, cells::CellMatrix &grid, int row)
+bool RestoreEmptiedCell(const std::vector<Talvo2> &list, cells::CellGrid &grid, int row)
 {
     const Talvo2 *rec = RecordOfRow(list, grid, row);
-    if (!rec || !grid.cell(0, row).text.empty() || rec->text.empty())
+    if (!rec || !grid.cellText(0, row).empty() || rec->text.empty())
         return false;
     grid.setCellText(0, row, rec->text);
     return true;
 }
 
-RowWrite WriteRowOnEnter(const cad::DrawingIdentity &source, std::vector<Talvo2> &list, cells::CellMatrix &grid,
-                         int row)
+RowWrite WriteRowOnEnter(const cad::DrawingIdentity &source, std::vector<Talvo2> &list, cells::CellGrid &grid, int row)
 {
     Talvo2 *rec = RecordOfRow(list, grid, row);
     const std::u16string cellText = grid.cellText(0, row);
@@ -131,13 +130,13 @@ RowWrite WriteRowOnEnter(const cad::DrawingIdentity &source, std::vector<Talvo2>
 }
 
 UpdateCount WriteChangedRows(const cad::Object &doc, const cad::DrawingIdentity &source, std::vector<Talvo2> &list,
-                             const cells::CellMatrix &grid)
+                             const cells::CellGrid &grid)
 {
     cad::RequireSameDrawing(doc, source);
     // Nothing of the update is written when one row would send a control character.
     for (int r = 0; r < grid.rowCount(); ++r)
         if (IsChangedRow(list, grid, r) && !RecordOfRow(list, grid, r)->locked)
-            base::refuseControlChars(grid.cell(0, r).text, rowName(r));
+            base::refuseControlChars(grid.cellText(0, r), rowName(r));
 
     UpdateCount c;
     cad::UndoMark group(doc);
@@ -150,7 +149,7 @@ UpdateCount WriteChangedRows(const cad::Object &doc, const cad::DrawingIdentity 
             continue;
         }
         ++c.targets;
-        const std::u16string &cellText = grid.cell(0, r).text;
+        const std::u16string &cellText = grid.cellText(0, r);
         try {
             cad::Object e = entityOf(doc, rec.sHnd);
             e.put(u"TextString", cad::Variant(cellText));
@@ -167,7 +166,7 @@ UpdateCount WriteChangedRows(const cad::Object &doc, const cad::DrawingIdentity 
     return c;
 }
 
-UpdateRun RunUpdate(const cad::DrawingIdentity &source, std::vector<Talvo2> &list, const cells::CellMatrix &grid)
+UpdateRun RunUpdate(const cad::DrawingIdentity &source, std::vector<Talvo2> &list, const cells::CellGrid &grid)
 {
     UpdateRun run;
     if (list.empty() || !cad::IsCadRunning())

@@ -1,8 +1,5 @@
 #pragma once
 
-#include "attrgrid/records.h"
-#include "cells/undocells.h"
-#include "search/talvo2.h"
 #include "state/busystate.h"
 #include "textedit/talvo.h"
 
@@ -11,15 +8,14 @@
 #include <string>
 #include <vector>
 
-// The main window's own state that the tab pages share. Owned by
-// TTalvoMainForm, read and written only on the GUI thread.
+// The main window's own state that the text tab and its menu share (the
+// grid tabs keep their own documents). Owned by TTalvoMainForm, read and
+// written only on the GUI thread.
 struct MainState {
     std::vector<Talvo> textList;  // the line editor's records, paired with its lines
     // The drawing textList came from; every write-back and align refuses
     // to run in another one.
     cad::DrawingIdentity textListDrawing;
-    int sgUndoCnt = 0;         // cell edits of the latest group in StringGrid1
-    int sgUndoCnt2 = 0;        // the same for StringGrid2
     std::u16string undoText;   // editor snapshot for the editor's own undo
     bool undoFlag = false;     // a snapshot is held in undoText
     bool AcadRunFlag = false;  // set by write-back and align; nothing reads it
@@ -29,12 +25,6 @@ struct MainState {
     // filled it. Write-back, align and the status line go by this, so a
     // fetch that set ATTmode but filled nothing cannot mismatch them.
     bool textListATTmode = false;
-    int startCol = -1, startRow = -1;        // anchor of a mouse selection in StringGrid1
-    int moveCol = 0, moveRow = 0;            // last cell passed during that selection
-    AttrGridData attr;                       // blkList, attList, StringGrid1's cells and FUndoCells
-    std::vector<Talvo2> searchList;          // the search's records, one per row of StringGrid2
-    cad::DrawingIdentity searchListDrawing;  // the drawing searched; writes refuse another
-    cells::TUndoCells FUndoCells2;           // cell undo of StringGrid2
     // The one running command and its abort flag; every page refuses its
     // commands while another runs.
     BusyState busy;

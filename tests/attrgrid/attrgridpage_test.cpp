@@ -3,12 +3,12 @@
 #include "textedit/fetch.h"
 #include "textedit/writeback.h"
 
-#include "attrgrid/gui/attrgridmodel.h"
 #include "attrgrid/gui/attrgridpage.h"
-#include "attrgrid/gui/attrgridview.h"
+#include "cells/gui/gridmodel.h"
+#include "cells/gui/gridview.h"
 
 #include "cadhost/errors.h"
-#include "state/mainstate.h"
+#include "state/busystate.h"
 #include "ui/fonts.h"
 #include "ui/messages.h"
 #include "ui/statuspanels.h"
@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -44,14 +45,14 @@ class AttrGridPageTest : public QObject {
     Q_OBJECT
 private:
     std::unique_ptr<AttrHost> h;
-    std::unique_ptr<MainState> state;
+    std::unique_ptr<BusyState> busy;
     std::unique_ptr<QStatusBar> status;
     std::unique_ptr<QMenu> menu;
     std::unique_ptr<AttrGridPage> page;
     std::vector<cadhost::EntityId> ids;
 
-    AttrGridView *grid() const { return page->StringGrid1; }
-    AttrGridModel *model() const { return page->model(); }
+    GridView *grid() const { return page->StringGrid1; }
+    GridModel *model() const { return page->model(); }
     QModelIndex at(int col, int row) const { return model()->indexOfCell(col, row); }
     QString text(int col, int row) const { return at(col, row).data().toString(); }
     int ref(int col, int row) const { return at(col, row).data(Qt::UserRole).toInt(); }
@@ -95,11 +96,11 @@ private slots:
         ids = {h->insert(u"EQ", 0, 30, {{u"NAME", u"P-1"}, {u"RATING", u"1kW"}}),
                h->insert(u"EQN", 0, 20, {{u"NAME", u"P-2"}}), h->insert(u"XY", 0, 15, {{u"NAME", u"xy"}}),
                h->insert(u"EQ", 0, 10, {{u"NAME", u"P-3"}, {u"RATING", u"3kW"}})};
-        state = std::make_unique<MainState>();
+        busy = std::make_unique<BusyState>();
         status = std::make_unique<QStatusBar>();
         addStatusPanels(status.get());
         menu = std::make_unique<QMenu>();
-        page = std::make_unique<AttrGridPage>(*state, status.get(), menu.get());
+        page = std::make_unique<AttrGridPage>(*busy, status.get(), menu.get());
         page->resize(316, 272);
         page->show();
     }
@@ -115,14 +116,16 @@ private slots:
         QAbstractItemModelTester tester(model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         fetchThree();
         QVERIFY(model()->setData(at(1, 2), QStringLiteral("edited")));
-        model()->setCellText(2, 0, u"head");
+        page->document().grid.setCellText(2, 0, u"head");
         page->ClearGrid();
         QCOMPARE(model()->rowCount(QModelIndex()), 3);
     }
 
     void fetchFillsTheGridByTheSetAndItsPattern()
     {
-        state->sgUndoCnt = 3;
+        page->document().grid.setUndoCount(3);
+        // The main window takes attribute mode when a fetch starts.
+        QSignalSpy attMode(page.get(), &AttrGridPage::fetchStarted);
         fetchThree();
         QCOMPARE(page->Label5->text(), QStringLiteral("ATTR = 3 / 3"));
         QCOMPARE(model()->columnCount(QModelIndex()), 2);
@@ -138,9 +141,9 @@ private slots:
         QVERIFY(at(1, 2).flags().testFlag(Qt::ItemIsEditable));
         QVERIFY(page->SpeedButton11->isEnabled());
         QVERIFY(!page->SpeedButton12->isEnabled());
-        QVERIFY(state->ATTmode);
-        QVERIFY(!state->busy.busy());
-        QCOMPARE(state->sgUndoCnt, 0);
+        QVERIFY(attMode.count() == 1);
+        QVERIFY(!busy->busy());
+        QCOMPARE(page->document().grid.undoCount(), 0);
         QCOMPARE(page->ProgressBar1->value(), 0);
         // Widths fit the texts.
         QVERIFY(grid()->columnWidth(0) > 10);
@@ -149,7 +152,7 @@ private slots:
     void aFetchRefusesOtherCommandsUntilItEnds()
     {
         fetchThree();
-        model()->setCellText(1, 1, u"kept?");
+        page->document().grid.setCellText(1, 1, u"kept?");
         const int picks = h->host.scriptedPicker().selectOnScreenCount();
         bool tried = false;
         QTimer::singleShot(0, page.get(), [&] {
@@ -169,7 +172,7 @@ private slots:
         // Aborted in phase 1: two rows, nothing in them.
         QCOMPARE(model()->rowCount(QModelIndex()), 1);
         QCOMPARE(text(1, 1), QString());
-        QVERIFY(state->attr.blkList.empty());
+        QVERIFY(page->document().blkList.empty());
         QVERIFY(!page->fetching());
         QVERIFY(grid()->isEnabled());
     }
@@ -180,22 +183,22 @@ private slots:
         page->CheckBox2->setChecked(false);
         grid()->setFocus();
         grid()->setCurrentIndex(at(1, 1));
-        model()->setCellText(1, 1, u"P-1a");
+        page->document().grid.setCellText(1, 1, u"P-1a");
         key(Qt::Key_Return);
         QCOMPARE(h->attribute(ids[0], 0).text, u"P-1a");
-        QVERIFY(!at(1, 1).data(AttrGridModel::kChangedRole).toBool());
+        QVERIFY(!at(1, 1).data(GridModel::ChangedRole).toBool());
         QCOMPARE(grid()->currentIndex(), at(2, 1));  // moved right onto an attribute
         QVERIFY(grid()->editing());                  // the grid opened its editor
-        QCOMPARE(state->sgUndoCnt, 1);
+        QCOMPARE(page->document().grid.undoCount(), 1);
 
         // Stopped CAD: the cell stays changed, nothing written.
         grid()->closeEditor();
-        model()->setCellText(2, 1, u"2kW");
+        page->document().grid.setCellText(2, 1, u"2kW");
         h->host.stop();
         grid()->setCurrentIndex(at(2, 1));
         key(Qt::Key_Return);
         QCOMPARE(text(2, 1), QStringLiteral("2kW"));
-        QVERIFY(at(2, 1).data(AttrGridModel::kChangedRole).toBool());
+        QVERIFY(at(2, 1).data(GridModel::ChangedRole).toBool());
         // From the last column: column 1 of the next row.
         QCOMPARE(grid()->currentIndex(), at(1, 2));
     }
@@ -215,7 +218,7 @@ private slots:
     {
         QFETCH(bool, byEnter);
         fetchThree();
-        QCOMPARE(state->attr.drawing.name, u"Drawing1.dwg");
+        QCOMPARE(page->document().drawing.name, u"Drawing1.dwg");
         cadhost::Drawing &other = h->host.addDrawing();
         other.addBlock({.name = u"EQ", .attributes = {{.tag = u"NAME"}, {.tag = u"RATING"}}});
         other.addBlock({.name = u"EQN", .attributes = {{.tag = u"NAME"}}});
@@ -227,7 +230,7 @@ private slots:
         page->CheckBox2->setChecked(false);
         grid()->setFocus();
         grid()->setCurrentIndex(at(1, 1));
-        model()->setCellText(1, 1, u"P-1a");
+        page->document().grid.setCellText(1, 1, u"P-1a");
         auto write = [&] {
             if (byEnter)
                 key(Qt::Key_Return);
@@ -243,7 +246,7 @@ private slots:
         QVERIFY(other.history().steps().empty());
         QVERIFY(h->d.history().steps().empty());
         QCOMPARE(text(1, 1), QStringLiteral("P-1a"));  // the typing stays, still changed
-        QVERIFY(at(1, 1).data(AttrGridModel::kChangedRole).toBool());
+        QVERIFY(at(1, 1).data(GridModel::ChangedRole).toBool());
 
         h->host.activate(0);
         grid()->closeEditor();
@@ -282,10 +285,10 @@ private slots:
         QGuiApplication::clipboard()->setText(QStringLiteral("a\tb\r\nc\td\r\ne\tf\r\n"));
         select(1, 1, 1, 1);
         key(Qt::Key_V, Qt::ControlModifier);
-        QCOMPARE(state->sgUndoCnt, 6);
+        QCOMPARE(page->document().grid.undoCount(), 6);
         QCOMPARE(text(2, 3), QStringLiteral("f"));
         key(Qt::Key_Z, Qt::ControlModifier);  // the whole paste
-        QCOMPARE(state->sgUndoCnt, 0);
+        QCOMPARE(page->document().grid.undoCount(), 0);
         QCOMPARE(text(1, 1), QStringLiteral("P-1"));
         QCOMPARE(text(2, 3), QStringLiteral("3kW"));
 
@@ -294,12 +297,12 @@ private slots:
         key(Qt::Key_Delete);
         select(1, 2, 2, 3);
         key(Qt::Key_Delete);
-        QCOMPARE(state->sgUndoCnt, 4);
+        QCOMPARE(page->document().grid.undoCount(), 4);
         QCOMPARE(text(1, 1), QString());
         page->SpeedButton13->click();
         QCOMPARE(text(1, 3), QStringLiteral("P-3"));
         QCOMPARE(text(1, 1), QString());
-        QCOMPARE(state->sgUndoCnt, 4);
+        QCOMPARE(page->document().grid.undoCount(), 4);
         page->SpeedButton13->click();
         QCOMPARE(text(1, 1), QStringLiteral("P-1"));
 
@@ -332,7 +335,7 @@ private slots:
         QWidget *vp = grid()->viewport();
         auto centre = [&](int col, int row) { return grid()->visualRect(at(col, row)).center(); };
         QTest::mousePress(vp, Qt::LeftButton, Qt::NoModifier, centre(1, 1));
-        QCOMPARE(state->startCol, 1);
+        QCOMPARE(grid()->drag().startCol, 1);
         QTest::mouseMove(vp, centre(2, 3));
         cells::Selection s = page->selection();
         QCOMPARE(QRect(s.left, s.top, s.columns(), s.rows()), QRect(1, 1, 2, 3));
@@ -344,14 +347,14 @@ private slots:
         s = page->selection();
         QCOMPARE(QRect(s.left, s.top, s.columns(), s.rows()), QRect(1, 1, 1, 2));
         QTest::mouseRelease(vp, Qt::LeftButton, Qt::NoModifier, centre(1, 2));
-        QCOMPARE(state->startCol, -1);
+        QCOMPARE(grid()->drag().startCol, -1);
 
         // A new drag whose first move reaches the last move's cell does nothing.
         QTest::mouseMove(vp, centre(2, 3));
         QTest::mouseRelease(vp, Qt::LeftButton, Qt::NoModifier, centre(2, 3));
         QTest::mousePress(vp, Qt::LeftButton, Qt::NoModifier, centre(2, 1));
-        state->moveCol = 2;
-        state->moveRow = 3;
+        grid()->drag().moveCol = 2;
+        grid()->drag().moveRow = 3;
         QTest::mouseMove(vp, centre(2, 3));
         QVERIFY(page->selection().single());
         QTest::mouseMove(vp, centre(2, 2));
@@ -375,10 +378,10 @@ private slots:
     void writeBackAndUndoAfterIt()
     {
         fetchThree();
-        model()->setCellText(2, 1, u"5kW");
+        page->document().grid.setCellText(2, 1, u"5kW");
         page->SpeedButton11->click();
         QCOMPARE(h->attribute(ids[0], 1).text, u"5kW");
-        QVERIFY(!at(2, 1).data(AttrGridModel::kChangedRole).toBool());
+        QVERIFY(!at(2, 1).data(GridModel::ChangedRole).toBool());
         QCOMPARE(h->host.callCount(u"StartUndoMark"), 1);
         QCOMPARE(h->host.callCount(u"EndUndoMark"), 1);
     }
@@ -390,7 +393,7 @@ private slots:
         select(1, 1, 2, 1);
         page->N32->trigger();
         QCOMPARE(text(1, 1), QStringLiteral("Ｐ－１"));
-        QCOMPARE(state->sgUndoCnt, 2);
+        QCOMPARE(page->document().grid.undoCount(), 2);
         key(Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(text(1, 1), QStringLiteral("P-1"));
         QCOMPARE(text(2, 1), QStringLiteral("1kW"));
@@ -421,7 +424,7 @@ private slots:
         page->N31->trigger();  // rows 2 to 3 of the current column
         QCOMPARE(text(2, 2), QStringLiteral("00"));
         QCOMPARE(text(2, 3), QStringLiteral("01"));
-        QCOMPARE(state->sgUndoCnt, 2);
+        QCOMPARE(page->document().grid.undoCount(), 2);
         key(Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(text(2, 3), QStringLiteral("3kW"));
     }
@@ -436,9 +439,9 @@ private slots:
         bool runFlag = true;
         WriteBack(h->doc(), {}, f.records, {u"P-1 改"}, true, 0, 0, {}, runFlag);
         QCOMPARE(h->attribute(ids[0], 0).text, u"P-1 改");
-        QVERIFY(!at(1, 1).data(AttrGridModel::kChangedRole).toBool());  // no change of the user's
+        QVERIFY(!at(1, 1).data(GridModel::ChangedRole).toBool());  // no change of the user's
 
-        model()->setCellText(2, 1, u"5kW");
+        page->document().grid.setCellText(2, 1, u"5kW");
         page->SpeedButton11->click();
         QCOMPARE(h->attribute(ids[0], 0).text, u"P-1 改");
         QCOMPARE(h->attribute(ids[0], 1).text, u"5kW");
@@ -460,7 +463,7 @@ private slots:
         edit->setText(QStringLiteral("P-2z"));
         key(Qt::Key_Return);
         QCOMPARE(text(1, 2), QStringLiteral("P-2z"));
-        QVERIFY(at(1, 2).data(AttrGridModel::kChangedRole).toBool());
+        QVERIFY(at(1, 2).data(GridModel::ChangedRole).toBool());
         QCOMPARE(h->attribute(ids[1], 0).text, u"P-2");
         QCOMPARE(g_messages.size(), 1);
         QVERIFY2(g_messages[0].contains(QStringLiteral("2 行目「名称」")), qPrintable(g_messages[0]));
@@ -470,7 +473,7 @@ private slots:
 
         // "更新" writes what it can and names the rest.
         g_messages.clear();
-        model()->setCellText(2, 3, u"9kW");
+        page->document().grid.setCellText(2, 3, u"9kW");
         page->SpeedButton11->click();
         QCOMPARE(g_messages.size(), 1);
         QVERIFY(g_messages[0].contains(QStringLiteral("2 行目「名称」")));
@@ -485,7 +488,7 @@ private slots:
         QVERIFY(g_messages.isEmpty());
         QCOMPARE(h->attribute(ids[1], 0).text, u"P-2z");
         QCOMPARE(h->attribute(ids[3], 1).text, u"9kW");
-        QVERIFY(!at(1, 2).data(AttrGridModel::kChangedRole).toBool());
+        QVERIFY(!at(1, 2).data(GridModel::ChangedRole).toBool());
     }
 
     void undoKeepsWhatTheOpenEditorHolds()
@@ -497,7 +500,7 @@ private slots:
         auto *edit = qobject_cast<QLineEdit *>(grid()->cellDelegate()->openEditor());
         QVERIFY(edit);
         edit->setText(QStringLiteral("typed"));
-        state->sgUndoCnt = 0;  // nothing to undo
+        page->document().grid.setUndoCount(0);  // nothing to undo
         page->SpeedButton13->click();
         QCOMPARE(text(1, 1), QStringLiteral("typed"));
 
@@ -540,7 +543,7 @@ private slots:
         QCOMPARE(text(1, 1), QStringLiteral("上\n下"));
         QCOMPARE(text(2, 1), QStringLiteral("2kW"));
         QCOMPARE(text(1, 2), QStringLiteral("say \"hi\""));
-        QCOMPARE(state->sgUndoCnt, 4);
+        QCOMPARE(page->document().grid.undoCount(), 4);
 
         select(1, 1, 2, 2);
         key(Qt::Key_C, Qt::ControlModifier);
@@ -571,13 +574,13 @@ private slots:
         key(Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(text(1, 1), QStringLiteral("a"));
         QCOMPARE(text(1, 2), QStringLiteral("c"));
-        QCOMPARE(state->sgUndoCnt, 4);
+        QCOMPARE(page->document().grid.undoCount(), 4);
 
         QGuiApplication::clipboard()->setText(QStringLiteral("word"));
         select(1, 3, 1, 3);
         key(Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(text(1, 3), QStringLiteral("P-3"));
-        QCOMPARE(state->sgUndoCnt, 4);
+        QCOMPARE(page->document().grid.undoCount(), 4);
         key(Qt::Key_Z, Qt::ControlModifier);  // still the whole paste before it
         QCOMPARE(text(1, 1), QStringLiteral("P-1"));
         QCOMPARE(text(1, 2), QStringLiteral("P-2"));
@@ -614,7 +617,7 @@ private slots:
         QCOMPARE(text(2, 1), QStringLiteral("１ｋＷ"));
         QCOMPARE(text(1, 2), QStringLiteral("Ｐ－２"));
         QCOMPARE(text(1, 3), QStringLiteral("P-3"));
-        QCOMPARE(state->sgUndoCnt, 4);
+        QCOMPARE(page->document().grid.undoCount(), 4);
 
         // A left click on the current cell centres the view on it again.
         QTest::mouseClick(vp, Qt::LeftButton, Qt::NoModifier, centre(1, 1));

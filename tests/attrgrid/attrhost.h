@@ -26,7 +26,6 @@ public:
     cadhost::RecordingWindowApi win;
     cadhost::Drawing &d = host.drawing();
     AttrGridData data;
-    int sgUndoCnt = 0;
     bool runFlag = true;
     std::vector<std::u16string> labels;
 
@@ -60,11 +59,11 @@ public:
     FetchOutcome fetch(std::vector<cadhost::EntityId> picked, const AttrSet &set, const FetchHooks &h)
     {
         host.scriptedPicker().queueIds(std::move(picked));
-        return FetchBlocks(doc(), set, data, sgUndoCnt, runFlag, h);
+        return FetchBlocks(doc(), set, data, runFlag, h);
     }
 
-    std::u16string cell(int col, int row) const { return data.cells.cellText(col, row); }
-    int ref(int col, int row) const { return data.cells.ref(col, row); }
+    std::u16string cell(int col, int row) const { return data.grid.cellText(col, row); }
+    int ref(int col, int row) const { return data.grid.ref(col, row); }
     const cadhost::Entity &attribute(cadhost::EntityId insert, int i) const
     {
         return *d.entity(d.entity(insert)->attributes[std::size_t(i)]);

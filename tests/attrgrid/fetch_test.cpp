@@ -31,8 +31,8 @@ TEST_F(AttrFetchTest, FillsRowsHeadersAndReferences)
     auto a = insert(u"EQ", 0, 30, {{u"NAME", u"P-1"}, {u"RATING", u"1.5kW"}, {u"TYPE", u"A"}});
     auto none = insert(u"PLAIN", 0, 20, {{u"OTHER", u"x"}});
     auto b = insert(u"ABC1", 0, 10, {{u"NAME", u"P-2"}, {u"RATING", u"3kW"}});
-    sgUndoCnt = 4;
-    data.FUndoCells.Add(data.cells, 1, 1);
+    data.grid.setUndoCount(4);
+    data.grid.beginOperation().change(1, 1, data.grid.cellText(1, 1));
 
     FetchOutcome r = fetch({b, none, a}, setOf({u"NAME", u"RATING", u"TYPE", u"NONE"}));
     EXPECT_FALSE(r.failed);
@@ -42,8 +42,8 @@ TEST_F(AttrFetchTest, FillsRowsHeadersAndReferences)
     EXPECT_EQ(labels.front(), u"INSERT = 3");
 
     ASSERT_EQ(data.blkList.size(), 2u);  // the one without the set's tags is left out
-    EXPECT_EQ(data.cells.colCount(), 5);
-    EXPECT_EQ(data.cells.rowCount(), 3);
+    EXPECT_EQ(data.grid.colCount(), 5);
+    EXPECT_EQ(data.grid.rowCount(), 3);
     // Spread in y only: rows run top to bottom.
     EXPECT_EQ(data.blkList[0].blkName, u"EQ");
     EXPECT_EQ(data.blkList[0].index, 1);  // appended second, in pick order
@@ -67,8 +67,8 @@ TEST_F(AttrFetchTest, FillsRowsHeadersAndReferences)
     EXPECT_EQ(rec->text, u"1.5kW");
     EXPECT_EQ(rec->sHnd, attribute(a, 1).handle);
     EXPECT_FALSE(data.changed(2, 1));
-    EXPECT_EQ(data.FUndoCells.Count(), 0);
-    EXPECT_EQ(sgUndoCnt, 0);
+    EXPECT_EQ(data.grid.undoList().Count(), 0);
+    EXPECT_EQ(data.grid.undoCount(), 0);
 }
 
 TEST_F(AttrFetchTest, PatternOfTheSetNameFiltersThePick)
@@ -145,16 +145,16 @@ TEST_F(AttrFetchTest, NothingPickedKeepsEverything)
 {
     auto a = insert(u"EQ", 0, 0, {{u"NAME", u"keep"}});
     fetch({a}, setOf({u"NAME"}));
-    data.cells.setCellText(1, 1, u"edited");
-    data.FUndoCells.Add(data.cells, 1, 1);
+    data.grid.setCellText(1, 1, u"edited");
+    data.grid.beginOperation().change(1, 1, data.grid.cellText(1, 1));
     host.scriptedPicker().queueCancel();
-    FetchOutcome r = FetchBlocks(doc(), setOf({u"RATING"}), data, sgUndoCnt, runFlag, hooks());
+    FetchOutcome r = FetchBlocks(doc(), setOf({u"RATING"}), data, runFlag, hooks());
     EXPECT_EQ(r.picked, 0);
     EXPECT_FALSE(r.replaced);
     EXPECT_EQ(labels.back(), u"INSERT = 0");
     EXPECT_EQ(cell(1, 1), u"edited");
     EXPECT_EQ(data.attList.size(), 1u);
-    EXPECT_EQ(data.FUndoCells.Count(), 1);
+    EXPECT_EQ(data.grid.undoList().Count(), 1);
 }
 
 TEST_F(AttrFetchTest, NoQualifyingReferenceOrNoTags)
@@ -163,14 +163,14 @@ TEST_F(AttrFetchTest, NoQualifyingReferenceOrNoTags)
     auto b = insert(u"PLAIN", 5, 0, {{u"OTHER", u"y"}});
     fetch({a, b}, setOf({u"NAME"}));
     EXPECT_EQ(labels.back(), u"INSERT = 2 / 2");
-    EXPECT_EQ(data.cells.rowCount(), 2);
-    EXPECT_EQ(data.cells.colCount(), 2);
+    EXPECT_EQ(data.grid.rowCount(), 2);
+    EXPECT_EQ(data.grid.colCount(), 2);
     EXPECT_EQ(cell(0, 1), u"");
     EXPECT_EQ(ref(1, 1), 0);
 
     FetchOutcome r = fetch({a}, setOf({}));  // a set line without tags
     EXPECT_FALSE(r.failed);
-    EXPECT_EQ(data.cells.colCount(), 2);
+    EXPECT_EQ(data.grid.colCount(), 2);
     EXPECT_TRUE(data.blkList.empty());
 }
 
@@ -190,7 +190,7 @@ TEST_F(AttrFetchTest, AbortInEachPhase)
     EXPECT_TRUE(r.aborted);
     EXPECT_TRUE(r.replaced);
     EXPECT_TRUE(data.blkList.empty());
-    EXPECT_EQ(data.cells.rowCount(), 2);
+    EXPECT_EQ(data.grid.rowCount(), 2);
     EXPECT_EQ(cell(1, 0), u"");
     EXPECT_EQ(cell(0, 1), u"");
 
@@ -203,7 +203,7 @@ TEST_F(AttrFetchTest, AbortInEachPhase)
     r = fetch(ids, setOf({u"NAME"}), h);
     EXPECT_TRUE(r.aborted);
     EXPECT_EQ(data.blkList.size(), 5u);
-    EXPECT_EQ(data.cells.rowCount(), 6);
+    EXPECT_EQ(data.grid.rowCount(), 6);
     EXPECT_EQ(cell(1, 1), u"n4");
     EXPECT_EQ(cell(1, 2), u"n3");
     EXPECT_EQ(cell(0, 3), u"");
@@ -217,7 +217,7 @@ TEST_F(AttrFetchTest, CadStoppingKeepsConsistentState)
     for (int i = 0; i < 4; ++i)
         ids.push_back(insert(u"EQ", 0, 10.0 * i, {{u"NAME", u"v"}, {u"RATING", u"s"}}));
     fetch(ids, setOf({u"NAME"}));
-    data.cells.setCellText(1, 1, u"unsaved");
+    data.grid.setCellText(1, 1, u"unsaved");
     const auto before = data.attList.size();
 
     // Stops during phase 1: the previous records and cells stay.
@@ -228,36 +228,36 @@ TEST_F(AttrFetchTest, CadStoppingKeepsConsistentState)
         if (++calls == 2)
             host.faults().stopAfter(3);
     };
-    FetchOutcome r = FetchBlocks(doc(), setOf({u"NAME", u"RATING"}), data, sgUndoCnt, runFlag, h);
+    FetchOutcome r = FetchBlocks(doc(), setOf({u"NAME", u"RATING"}), data, runFlag, h);
     EXPECT_TRUE(r.failed);
     EXPECT_FALSE(r.replaced);
     EXPECT_EQ(cell(1, 1), u"unsaved");
     EXPECT_EQ(data.attList.size(), before);
-    EXPECT_EQ(data.cells.colCount(), 2);
+    EXPECT_EQ(data.grid.colCount(), 2);
 
     // Stops during phase 2: the rows filled so far stay, all references valid.
     host.faults().clear();
     host.start();
-    data.FUndoCells.Add(data.cells, 1, 1);
-    sgUndoCnt = 1;
+    data.grid.beginOperation().change(1, 1, data.grid.cellText(1, 1));
+    data.grid.setUndoCount(1);
     host.scriptedPicker().queueIds(ids);
     calls = 0;
     h.pump = [&] {
         if (++calls == 4 + 2)  // before the second row
             host.faults().stopAfter(9);
     };
-    r = FetchBlocks(doc(), setOf({u"NAME", u"RATING"}), data, sgUndoCnt, runFlag, h);
+    r = FetchBlocks(doc(), setOf({u"NAME", u"RATING"}), data, runFlag, h);
     EXPECT_TRUE(r.failed);
     EXPECT_TRUE(r.replaced);
     EXPECT_EQ(data.blkList.size(), 4u);
-    EXPECT_EQ(data.cells.rowCount(), 5);
+    EXPECT_EQ(data.grid.rowCount(), 5);
     EXPECT_EQ(cell(0, 1), u"1");
     EXPECT_EQ(cell(1, 1), u"v");
-    for (int row = 1; row < data.cells.rowCount(); ++row)
-        for (int col = 1; col < data.cells.colCount(); ++col)
+    for (int row = 1; row < data.grid.rowCount(); ++row)
+        for (int col = 1; col < data.grid.colCount(); ++col)
             if (ref(col, row) != 0) {
                 EXPECT_NE(data.record(col, row), nullptr);
             }
-    EXPECT_EQ(data.FUndoCells.Count(), 0);  // no entry of the old cells survives
-    EXPECT_EQ(sgUndoCnt, 0);
+    EXPECT_EQ(data.grid.undoList().Count(), 0);  // no entry of the old cells survives
+    EXPECT_EQ(data.grid.undoCount(), 0);
 }

@@ -32,8 +32,8 @@ protected:
 TEST_F(AttrWriteTest, ChangedCellsOnlyInOneUndoGroup)
 {
     const auto steps = d.history().steps().size();
-    data.cells.setCellText(1, 2, u"N2'");
-    data.cells.setCellText(0, 1, u"ignored");  // no reference: never written
+    data.grid.setCellText(1, 2, u"N2'");
+    data.grid.setCellText(0, 1, u"ignored");  // no reference: never written
     EXPECT_TRUE(data.changed(1, 2));
     // Changed in the drawing since the fetch; its cell is not changed.
     d.modify(d.entity(ids[0])->attributes[0], u"TextString", [](cadhost::Entity &e) { e.text = u"N1 by CAD"; });
@@ -57,9 +57,9 @@ TEST_F(AttrWriteTest, ChangedCellsOnlyInOneUndoGroup)
 
 TEST_F(AttrWriteTest, FailedCellsAreNamedWithTheirReasonAndKeepTheirText)
 {
-    data.cells.setCellText(1, 1, u"gone?");
-    data.cells.setCellText(2, 3, u"S3");
-    data.cells.setCellText(2, 2, u"locked?");
+    data.grid.setCellText(1, 1, u"gone?");
+    data.grid.setCellText(2, 3, u"S3");
+    data.grid.setCellText(2, 2, u"locked?");
     d.erase(ids[0]);
     d.addLayer(u"L");
     d.modify(d.entity(ids[1])->attributes[1], u"Layer", [](cadhost::Entity &e) { e.layer = u"L"; });
@@ -68,7 +68,7 @@ TEST_F(AttrWriteTest, FailedCellsAreNamedWithTheirReasonAndKeepTheirText)
     EXPECT_EQ(r.skipped, 2);
     EXPECT_EQ(r.written, 1);
     EXPECT_TRUE(data.changed(1, 1));
-    EXPECT_EQ(data.cells.cellText(2, 2), u"locked?");
+    EXPECT_EQ(data.grid.cellText(2, 2), u"locked?");
     EXPECT_EQ(data.record(1, 1)->text, u"N1");
     EXPECT_EQ(drawn(2, 1), u"S3");
     EXPECT_EQ(host.callCount(u"StartUndoMark"), 1);
@@ -87,8 +87,8 @@ TEST_F(AttrWriteTest, FailedCellsAreNamedWithTheirReasonAndKeepTheirText)
 
 TEST_F(AttrWriteTest, AControlCharacterInAChangedCellRefusesTheWholeWrite)
 {
-    data.cells.setCellText(1, 1, u"fine");
-    data.cells.setCellText(2, 2, u"two\nlines");
+    data.grid.setCellText(1, 1, u"fine");
+    data.grid.setCellText(2, 2, u"two\nlines");
     try {
         WriteBackCells(doc(), data);
         FAIL() << "written";
@@ -105,7 +105,7 @@ TEST_F(AttrWriteTest, AControlCharacterInAChangedCellRefusesTheWholeWrite)
 TEST_F(AttrWriteTest, StoppingCadClosesTheGroupAndLosesNoCell)
 {
     for (int row = 1; row <= 3; ++row)
-        data.cells.setCellText(1, row, u"new" + std::u16string(1, char16_t(u'0' + row)));
+        data.grid.setCellText(1, row, u"new" + std::u16string(1, char16_t(u'0' + row)));
     host.faults().stopAfter(1 + 3 * 2);  // StartUndoMark and the first cell
     AttrWriteResult r = WriteBackCells(doc(), data);
     EXPECT_TRUE(r.stopped);
@@ -114,7 +114,7 @@ TEST_F(AttrWriteTest, StoppingCadClosesTheGroupAndLosesNoCell)
     EXPECT_FALSE(data.changed(1, 1));
     EXPECT_TRUE(data.changed(1, 2));
     EXPECT_TRUE(data.changed(1, 3));
-    EXPECT_EQ(data.cells.cellText(1, 3), u"new3");
+    EXPECT_EQ(data.grid.cellText(1, 3), u"new3");
 }
 
 TEST_F(AttrWriteTest, EmptyFetchStillOpensAndClosesAGroup)
@@ -131,20 +131,20 @@ TEST_F(AttrWriteTest, EmptyFetchStillOpensAndClosesAGroup)
 
 TEST_F(AttrWriteTest, EnterWritesOneCellAtOnce)
 {
-    data.cells.setCellText(2, 2, u"written");
+    data.grid.setCellText(2, 2, u"written");
     EXPECT_EQ(WriteCellNow(doc(), data, 2, 2).written, 1);
     EXPECT_EQ(drawn(1, 1), u"written");
     EXPECT_FALSE(data.changed(2, 2));
     EXPECT_EQ(host.callCount(u"StartUndoMark"), 0);
 
-    data.cells.setCellText(2, 3, u"kept");
+    data.grid.setCellText(2, 3, u"kept");
     cad::Object before = doc();
     host.stop();
     const AttrWriteResult r = WriteCellNow(before, data, 2, 3);
     EXPECT_EQ(r.written, 0);
     ASSERT_EQ(r.failures.size(), 1u);
     EXPECT_EQ(r.failures[0].row, 3);
-    EXPECT_EQ(data.cells.cellText(2, 3), u"kept");  // the typing stays, marked as changed
+    EXPECT_EQ(data.grid.cellText(2, 3), u"kept");  // the typing stays, marked as changed
     EXPECT_TRUE(data.changed(2, 3));
     EXPECT_EQ(WriteCellNow(before, data, 0, 3).written, 0);  // no reference
 }

@@ -1,6 +1,6 @@
 #include "cells/cellmatrix.h"
 #include "cells/clipboardrules.h"
-#include "cells/grideditkeys.h"
+#include "cells/griddocument.h"
 
 #include "base/usererror.h"
 
@@ -14,16 +14,12 @@ using cells::TUndoCells;
 namespace {
 
 struct GridEditKeysTest : ::testing::Test {
-    CellMatrix g{5, 9};
-    TUndoCells undo;
-    int counter = 0;
+    cells::GridDocument g{5, 9};
+    const TUndoCells &undo = g.undoList();
     std::u16string clip;
     cells::ClipboardIo io{[this] { return clip; }, [this](const std::u16string &t) { clip = t; }};
 
-    bool press(EditKey key, bool ctrl, Selection sel)
-    {
-        return cells::GridEditKeys(g, undo, counter, sel, key, ctrl, io);
-    }
+    bool press(EditKey key, bool ctrl, Selection sel) { return g.editKeys(sel, key, ctrl, io); }
     void fill()
     {
         for (int r = 0; r < g.rowCount(); ++r)
@@ -91,10 +87,10 @@ TEST_F(GridEditKeysTest, CopyLeavesCellsAndSetsCounterToOne)
     g.setCellText(2, 1, u"2");
     g.setCellText(1, 2, u"3");
     g.setCellText(2, 2, u"4");
-    counter = 9;
+    g.setUndoCount(9);
     EXPECT_TRUE(press(EditKey::C, true, {1, 1, 2, 2}));
     EXPECT_EQ(clip, u"1\t2\r\n3\t4\r\n");
-    EXPECT_EQ(counter, 1);
+    EXPECT_EQ(g.undoCount(), 1);
     EXPECT_EQ(undo.Count(), 0);
     EXPECT_EQ(g.cellText(2, 2), u"4");
     EXPECT_FALSE(press(EditKey::C, false, {1, 1, 2, 2}));  // plain C is typing
@@ -109,12 +105,12 @@ TEST_F(GridEditKeysTest, PasteIntoOneCellAndUndoItAtOnce)
     EXPECT_EQ(g.cellText(2, 4), u"3");
     EXPECT_EQ(g.cellText(3, 4), u"4");
     EXPECT_EQ(undo.Count(), 4);
-    EXPECT_EQ(counter, 4);
-    cells::UndoLastOperation(g, undo, counter);
+    EXPECT_EQ(g.undoCount(), 4);
+    g.undoLast();
     for (int r = 3; r <= 4; ++r)
         for (int c = 2; c <= 3; ++c)
             EXPECT_EQ(g.cellText(c, r), u"");
-    EXPECT_EQ(counter, 0);
+    EXPECT_EQ(g.undoCount(), 0);
 }
 
 TEST_F(GridEditKeysTest, PasteRepeatsTheBlockDownwardsNeverSideways)
@@ -127,7 +123,7 @@ TEST_F(GridEditKeysTest, PasteRepeatsTheBlockDownwardsNeverSideways)
         EXPECT_EQ(g.cellText(2, 3 + r), std::u16string(1, rows[r][1]));
         EXPECT_EQ(g.cellText(3, 3 + r), u"");
     }
-    EXPECT_EQ(counter, 10);
+    EXPECT_EQ(g.undoCount(), 10);
     EXPECT_EQ(g.cellText(1, 8), u"");
 }
 
@@ -135,24 +131,24 @@ TEST_F(GridEditKeysTest, PasteWithoutFinalLineBreakOrWithTrailingTab)
 {
     fill();
     clip = u"word";
-    counter = 5;
+    g.setUndoCount(5);
     EXPECT_TRUE(press(EditKey::V, true, {1, 1, 1, 1}));
     EXPECT_EQ(g.cellText(1, 1), u"B1");
     EXPECT_EQ(undo.Count(), 0);
-    EXPECT_EQ(counter, 5);  // nothing placed: the last operation stays the one Ctrl+Z takes back
+    EXPECT_EQ(g.undoCount(), 5);  // nothing placed: the last operation stays the one Ctrl+Z takes back
 
     clip = u"x\r\ny";  // the last line has no CR LF
     press(EditKey::V, true, {1, 1, 1, 1});
     EXPECT_EQ(g.cellText(1, 1), u"x");
     EXPECT_EQ(g.cellText(1, 2), u"B2");
-    EXPECT_EQ(counter, 1);
+    EXPECT_EQ(g.undoCount(), 1);
 
     clip = u"p\t\r\n";  // a final TAB empties the cell to the right
     press(EditKey::V, true, {2, 5, 2, 5});
     EXPECT_EQ(g.cellText(2, 5), u"p");
     EXPECT_EQ(g.cellText(3, 5), u"");
     EXPECT_EQ(g.cellText(4, 5), u"E5");
-    EXPECT_EQ(counter, 2);
+    EXPECT_EQ(g.undoCount(), 2);
 }
 
 TEST_F(GridEditKeysTest, PiecesBeyondTheGridAreDroppedWithTheirEntries)
@@ -162,11 +158,11 @@ TEST_F(GridEditKeysTest, PiecesBeyondTheGridAreDroppedWithTheirEntries)
     EXPECT_EQ(g.cellText(3, 7), u"a");
     EXPECT_EQ(g.cellText(4, 7), u"b");
     EXPECT_EQ(g.cellText(4, 8), u"e");
-    EXPECT_EQ(counter, 4);
+    EXPECT_EQ(g.undoCount(), 4);
     EXPECT_EQ(undo.Count(), 4);
     for (int i = 0; i < undo.Count(); ++i)
         EXPECT_TRUE(g.inside(undo.Items(i).X(), undo.Items(i).Y()));
-    cells::UndoLastOperation(g, undo, counter);
+    g.undoLast();
     EXPECT_LT(g.currentCol(), g.colCount());
     EXPECT_LT(g.currentRow(), g.rowCount());
     EXPECT_EQ(g.cellText(3, 7), u"");
@@ -180,7 +176,7 @@ TEST_F(GridEditKeysTest, DeleteAndCut)
     EXPECT_EQ(undo.Count(), 0);
 
     EXPECT_TRUE(press(EditKey::Delete, true, {1, 1, 3, 2}));
-    EXPECT_EQ(counter, 6);
+    EXPECT_EQ(g.undoCount(), 6);
     for (int r = 1; r <= 2; ++r)
         for (int c = 1; c <= 3; ++c)
             EXPECT_EQ(g.cellText(c, r), u"");
@@ -189,13 +185,13 @@ TEST_F(GridEditKeysTest, DeleteAndCut)
     EXPECT_TRUE(press(EditKey::X, true, {4, 4, 4, 4}));  // a cut clears one cell too
     EXPECT_EQ(clip, u"E4\r\n");
     EXPECT_EQ(g.cellText(4, 4), u"");
-    EXPECT_EQ(counter, 1);
+    EXPECT_EQ(g.undoCount(), 1);
     EXPECT_EQ(undo.Count(), 7);
 
     EXPECT_TRUE(press(EditKey::X, true, {0, 5, 1, 6}));
     EXPECT_EQ(clip, u"A5\tB5\r\nA6\tB6\r\n");
-    EXPECT_EQ(counter, 4);
-    cells::UndoLastOperation(g, undo, counter);
+    EXPECT_EQ(g.undoCount(), 4);
+    g.undoLast();
     EXPECT_EQ(g.cellText(1, 6), u"B6");
     EXPECT_FALSE(press(EditKey::Other, true, {1, 1, 2, 2}));
 }

@@ -1,5 +1,5 @@
 #include "cells/cellmatrix.h"
-#include "cells/grideditkeys.h"
+#include "cells/griddocument.h"
 #include "cells/undocells.h"
 
 #include <gtest/gtest.h>
@@ -106,42 +106,46 @@ TEST(UndoCells, CellsOutsideTheGridAreNeverRecordedOrMadeCurrent)
 
 TEST(UndoCommands, CounterRules)
 {
-    Grid g;
-    TUndoCells u;
-    int counter = 0;
+    // Each edit one operation of one cell, as typing records it.
+    auto edit = [](cells::GridDocument &d, int col, int row, std::u16string text) {
+        cells::CellOperation op = d.beginOperation();
+        op.change(col, row, std::move(text));
+    };
+    cells::GridDocument g{6, 8};
     for (int i = 0; i < 6; ++i)
-        edit(g, u, 1, i + 1, u"old");
+        edit(g, 1, i + 1, u"old");
     // Six entries of an operation, then a paste of six more.
     for (int i = 0; i < 6; ++i)
-        edit(g, u, 2, i + 1, u"new");
-    counter = 6;
+        edit(g, 2, i + 1, u"new");
+    g.setUndoCount(6);
 
-    cells::UndoLastOperation(g, u, counter);
-    EXPECT_EQ(counter, 0);
-    EXPECT_EQ(u.Count(), 6);
+    g.undoLast();
+    EXPECT_EQ(g.undoCount(), 0);
+    EXPECT_EQ(g.undoList().Count(), 6);
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(g.cellText(2, i + 1), u"");
-    cells::UndoLastOperation(g, u, counter);  // one older cell
-    EXPECT_EQ(u.Count(), 5);
+    g.undoLast();  // one older cell
+    EXPECT_EQ(g.undoList().Count(), 5);
     EXPECT_EQ(g.cellText(1, 6), u"");
     EXPECT_EQ(g.cellText(1, 5), u"old");
 
     // "UNDO" leaves the counter as it is: twice takes back 2 x 3 entries.
-    Grid h;
-    TUndoCells v;
+    cells::GridDocument h{6, 8};
     for (int i = 0; i < 8; ++i)
-        edit(h, v, 1, 1, std::u16string(1, char16_t(u'a' + i)));
-    cells::UndoEntries(h, v, 3);
+        edit(h, 1, 1, std::u16string(1, char16_t(u'a' + i)));
+    h.setUndoCount(3);
+    h.undoEntries();
     EXPECT_EQ(h.cellText(1, 1), u"e");
-    cells::UndoEntries(h, v, 3);
+    h.undoEntries();
     EXPECT_EQ(h.cellText(1, 1), u"b");
-    cells::UndoEntries(h, v, 3);  // fewer left than the counter
+    h.undoEntries();  // fewer left than the counter
     EXPECT_EQ(h.cellText(1, 1), u"");
-    EXPECT_EQ(v.Count(), 0);
-    cells::UndoEntries(h, v, 0);
+    EXPECT_EQ(h.undoList().Count(), 0);
+    h.setUndoCount(0);
+    h.undoEntries();
 
-    int c = 7;
-    cells::RecordEditStart(h, v, c, 2, 2);
-    EXPECT_EQ(c, 1);
-    EXPECT_EQ(v.Count(), 1);
+    h.setUndoCount(7);
+    h.recordEditStart(2, 2);
+    EXPECT_EQ(h.undoCount(), 1);
+    EXPECT_EQ(h.undoList().Count(), 1);
 }

@@ -1,10 +1,10 @@
 #include "searchfixture.h"
 
-#include "search/gui/resultgridmodel.h"
-#include "search/gui/resultgridview.h"
+#include "cells/gui/gridmodel.h"
+#include "cells/gui/gridview.h"
 #include "search/gui/searchpage.h"
 
-#include "state/mainstate.h"
+#include "state/busystate.h"
 #include "ui/fonts.h"
 #include "ui/messages.h"
 #include "ui/qstr.h"
@@ -35,16 +35,16 @@ class SearchPageTest : public QObject {
     Q_OBJECT
 private:
     std::unique_ptr<SearchHost> sh;
-    std::unique_ptr<MainState> state;
+    std::unique_ptr<BusyState> busy;
     std::unique_ptr<QTabWidget> tabs;
     QStatusBar *bar = nullptr;
     SearchPage *page = nullptr;
 
-    ResultGridView *grid() const { return page->StringGrid2; }
+    GridView *grid() const { return page->StringGrid2; }
     QAbstractItemModel *model() const { return grid()->model(); }
     int rows() const { return model()->rowCount(); }
     QString cell(int row) const { return model()->index(row, 0).data().toString(); }
-    int recordNumber(int row) const { return model()->index(row, 0).data(ResultGridModel::RecordNumberRole).toInt(); }
+    int recordNumber(int row) const { return model()->index(row, 0).data(GridModel::ReferenceRole).toInt(); }
     int rowOf(const QString &text) const
     {
         for (int r = 0; r < rows(); ++r)
@@ -89,13 +89,13 @@ private slots:
     {
         g_messages.clear();
         sh = std::make_unique<SearchHost>();
-        state = std::make_unique<MainState>();
+        busy = std::make_unique<BusyState>();
         tabs = std::make_unique<QTabWidget>();
         tabs->addTab(new QWidget, QStringLiteral("1"));
         tabs->addTab(new QWidget, QStringLiteral("2"));
         bar = new QStatusBar(tabs.get());
         addStatusPanels(bar);
-        page = new SearchPage(*state, bar);
+        page = new SearchPage(*busy, bar);
         tabs->addTab(page, QStringLiteral("TEXT 検索・編集"));
         tabs->setCurrentIndex(2);
         tabs->resize(320, 300);
@@ -135,14 +135,14 @@ private slots:
         }
         QCOMPARE(texts, (QStringList{"A", "AB", "a", "b"}));
         QCOMPARE(grid()->currentIndex().row(), 0);
-        QCOMPARE(statusPanel(bar, 0), toQ(state->searchList[0].sHnd));
+        QCOMPARE(statusPanel(bar, 0), toQ(page->document().searchList[0].sHnd));
         QCOMPARE(page->Label6->text(), QStringLiteral("1 / 4"));
         QCOMPARE(page->SpeedButton14->text(), QStringLiteral("検索"));
         QVERIFY(page->Edit3->isEnabled());
 
         sh->host.resetCallCounts();
         select(3);
-        QCOMPARE(statusPanel(bar, 0), toQ(state->searchList[3].sHnd));
+        QCOMPARE(statusPanel(bar, 0), toQ(page->document().searchList[3].sHnd));
         QCOMPARE(statusPanel(bar, 1), QStringLiteral("1.000, 2.000"));
         QCOMPARE(page->Label6->text(), QStringLiteral("4 / 4"));
         QVERIFY(sh->host.callCount(u"ZoomCenter") > 0);  // the view was centred on it
@@ -198,7 +198,7 @@ private slots:
             page->SpeedButton14->click();
         });
         searchFor(QString());
-        QVERIFY(state->searchList.empty());
+        QVERIFY(page->document().searchList.empty());
         QCOMPARE(rows(), 1);
         QCOMPARE(recordNumber(0), 0);
         QCOMPARE(page->Label7->text(), QStringLiteral("検索 (部分一致)"));
@@ -225,7 +225,7 @@ private slots:
         sh->host.faults().clear();
         QCOMPARE(g_messages.size(), 1);
         QCOMPARE(g_messages.first(), toQ(cadhost::kInjectedFault));
-        QVERIFY(state->searchList.empty());
+        QVERIFY(page->document().searchList.empty());
         QCOMPARE(rows(), 1);
         QCOMPARE(recordNumber(0), 0);
         QCOMPARE(page->SpeedButton14->text(), QStringLiteral("検索"));
@@ -241,7 +241,7 @@ private slots:
         QCOMPARE(recordNumber(0), 1);
         sh->host.stop();
         searchFor(QString());
-        QVERIFY(state->searchList.empty());
+        QVERIFY(page->document().searchList.empty());
         QCOMPARE(recordNumber(0), 0);
         QVERIFY(g_messages.isEmpty());
     }
@@ -266,7 +266,7 @@ private slots:
         QTest::keyClick(grid(), Qt::Key_Delete);
         QCOMPARE(cell(0), QStringLiteral("ABC"));
         QCOMPARE(cell(1), QStringLiteral("K"));
-        QCOMPARE(state->sgUndoCnt2, 2);
+        QCOMPARE(page->document().grid.undoCount(), 2);
     }
 
     void enterWritesAChangedRowAndMovesDown()
@@ -277,8 +277,8 @@ private slots:
         typeInto(rowOf("ABC"), QStringLiteral("ABD"));
         pressEnter();
         QCOMPARE(sh->stringOf(a), u"ABD");
-        QCOMPARE(state->searchList[0].text, u"ABD");
-        QVERIFY(!model()->index(0, 0).data(ResultGridModel::ChangedRole).toBool());
+        QCOMPARE(page->document().searchList[0].text, u"ABD");
+        QVERIFY(!model()->index(0, 0).data(GridModel::ChangedRole).toBool());
         QCOMPARE(grid()->currentIndex().row(), 1);  // "Enter=[↓]"
         QVERIFY(!grid()->openEditor());
         QCOMPARE(page->Label6->text(), QStringLiteral("2 / 2"));
@@ -343,7 +343,7 @@ private slots:
         QFETCH(bool, byEnter);
         auto a = sh->text(u"ABC", 5, 6);
         searchFor(QString());
-        QCOMPARE(state->searchListDrawing.name, u"Drawing1.dwg");
+        QCOMPARE(page->document().searchListDrawing.name, u"Drawing1.dwg");
         cadhost::Drawing &other = sh->host.addDrawing();
         auto twin = other.addText({.text = u"OTHER"});
         QCOMPARE(other.entity(twin)->handle, sh->d.entity(a)->handle);
@@ -365,7 +365,7 @@ private slots:
         QCOMPARE(other.entity(twin)->text, u"OTHER");
         QVERIFY(other.history().steps().empty());
         QCOMPARE(cell(0), QStringLiteral("ABD"));
-        QCOMPARE(state->searchList[0].text, u"ABC");
+        QCOMPARE(page->document().searchList[0].text, u"ABC");
 
         sh->host.activate(0);
         g_messages.clear();
@@ -394,11 +394,11 @@ private slots:
         QTest::keyClick(grid(), Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(cell(1), QStringLiteral("a"));
         QCOMPARE(cell(5), QStringLiteral("e"));
-        QCOMPARE(state->sgUndoCnt2, 5);
+        QCOMPARE(page->document().grid.undoCount(), 5);
         QTest::keyClick(grid(), Qt::Key_Z, Qt::ControlModifier);
         for (int r = 0; r < 6; ++r)
             QCOMPARE(cell(r), QString::number(r + 1));
-        QCOMPARE(state->sgUndoCnt2, 0);
+        QCOMPARE(page->document().grid.undoCount(), 0);
     }
 
     void closingWithAnOpenEditorIsSafe()

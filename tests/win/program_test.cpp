@@ -7,7 +7,7 @@
 
 #include "app/appfiles.h"
 #include "app/mainform.h"
-#include "attrgrid/gui/attrgridmodel.h"
+#include "cells/gui/gridmodel.h"
 #include "attrgrid/gui/attrgridpage.h"
 #include "cad/com/comdispatch.h"
 #include "cad/com/comsession.h"
@@ -15,7 +15,7 @@
 #include "cad/qt/qtwindowapi.h"
 #include "cad/win/instancemarker.h"
 #include "cad/win/win32windowapi.h"
-#include "search/gui/resultgridview.h"
+#include "cells/gui/gridview.h"
 #include "search/gui/searchpage.h"
 #include "textedit/gui/lineeditor.h"
 #include "textedit/gui/talvoattform.h"
@@ -358,13 +358,13 @@ TEST_F(ProgramWindow, AttributeGridFetchesEditsAndWritesBackInOneUndoStep)
     page->SpeedButton10->click();
     ASSERT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
 
-    AttrGridModel *model = page->model();
+    GridModel *model = page->model();
     auto cell = [&](int col, int row) { return model->indexOfCell(col, row).data().toString(); };
     ASSERT_EQ(cell(1, 1), QStringLiteral("ポンプ-1"));  // top to bottom
     ASSERT_EQ(cell(2, 2), QStringLiteral("3kW"));
 
-    model->setCellText(2, 1, u"1.5kW");
-    model->setCellText(1, 2, u"ポンプ-2A");
+    page->document().grid.setCellText(2, 1, u"1.5kW");
+    page->document().grid.setCellText(1, 2, u"ポンプ-2A");
     const int stepsBefore = control.call(u"TalvoUndoSteps").toInt();
     page->SpeedButton11->click();
 
@@ -455,7 +455,7 @@ TEST_F(ProgramWindow, ABlockCopiedInAnotherProgramPastesIntoTheAttributeGrid)
     // Two rows as Excel copies them: CR LF row ends, a quoted cell with doubled quotes.
     ASSERT_TRUE(setForeignClipboardText(L"\"say \"\"hi\"\"\"\t2kW\r\nB\t4kW\r\n"));
     ASSERT_TRUE(waitFor([] { return QGuiApplication::clipboard()->text().contains(QStringLiteral("4kW")); }));
-    AttrGridModel *model = page->model();
+    GridModel *model = page->model();
     page->StringGrid1->setCurrentIndex(model->indexOfCell(1, 1));
     QKeyEvent paste(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
     QApplication::sendEvent(page->StringGrid1, &paste);

@@ -3,21 +3,19 @@
 #include "attrgrid/records.h"
 
 #include "cells/cellgrid.h"
+#include "state/busystate.h"
 
-#include "tools/number.h"
-#include "tools/serial.h"
+#include "attrgrid/gui/attrgridmenu.h"
 
 #include "ui/busylook.h"
 
-#include <QAbstractItemView>
 #include <QWidget>
 
 #include <functional>
-#include <optional>
-#include <utility>
 
-class AttrGridModel;
-class AttrGridView;
+class GridModel;
+struct FetchHooks;
+class GridView;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -28,27 +26,15 @@ class QMouseEvent;
 class QProgressBar;
 class QStatusBar;
 class QToolButton;
-struct MainState;
-
-// The dialogs the grid's tools open (the main window's; tests fake them).
-// Each returns nothing when cancelled.
-struct GridToolDialogs {
-    // The replace dialog shown with `search` in its search field:
-    // the search and replacement texts.
-    std::function<std::optional<std::pair<std::u16string, std::u16string>>(const std::u16string &search)> replace;
-    std::function<std::optional<tools::AdditionOptions>()> addition;
-    // The serial-number dialog in its grid mode ("上書き").
-    std::function<std::optional<tools::SerialRun>()> serial;
-};
 
 // Page " 属性編集": fetch block references' attributes by tag set into
 // StringGrid1, edit them there, and write them back. The handlers read the
 // controls and call the plain fetch, write-back and cell functions over
-// the tab's records (MainState::attr).
+// the tab's own document; the program's busy state is all it shares.
 class AttrGridPage : public QWidget {
     Q_OBJECT
 public:
-    AttrGridPage(MainState &state, QStatusBar *status, QMenu *gridMenu, QWidget *parent = nullptr);
+    AttrGridPage(BusyState &busy, QStatusBar *status, QMenu *gridMenu, QWidget *parent = nullptr);
     ~AttrGridPage() override;
 
     QComboBox *ComboBox2 = nullptr;        // tag sets
@@ -60,14 +46,16 @@ public:
     QCheckBox *CheckBox2 = nullptr;        // Enter=[ ↓ ]
     QCheckBox *CheckBox7 = nullptr;        // Enter = 更新
     QCheckBox *CheckBox6 = nullptr;        // PAN (Zoom Center)
-    AttrGridView *StringGrid1 = nullptr;
+    GridView *StringGrid1 = nullptr;
     QProgressBar *ProgressBar1 = nullptr;
 
-    // PopupMenu2's items.
+    // PopupMenu2's items (their handlers are AttrGridMenu's).
     QAction *AG1 = nullptr, *AG2 = nullptr, *N32 = nullptr, *N33 = nullptr, *N35 = nullptr, *N36 = nullptr,
             *N31 = nullptr;
 
-    AttrGridModel *model() const { return m_model; }
+    GridModel *model() const;
+    // The tab's records and grid.
+    AttrGridData &document() { return m_data; }
     GridToolDialogs dialogs;
     // The tag set file; beside the executable unless the main window says otherwise.
     std::function<QString()> tagSetFilePath;
@@ -85,13 +73,6 @@ public:
     void StringGrid1MouseDown(QMouseEvent *event);
     bool StringGrid1MouseMove(QMouseEvent *event);
     void StringGrid1MouseUp(QMouseEvent *event);
-    void AG1Click();
-    void AG2Click();
-    void N32Click();
-    void N33Click();
-    void N35Click();
-    void N36Click();
-    void N31Click();
 
     void ClearGrid();
     void FitColWidths(int margin);
@@ -101,30 +82,29 @@ public:
     bool fetching() const { return m_fetching; }
 
 signals:
-    // A fetch began: the text tab clears its labels (ATTmode is set).
+    // A fetch began: the text tab clears its labels and takes attribute mode.
     void fetchStarted();
 
 private:
+    void buildGrid(QMenu *gridMenu);
     void buildMenu(QMenu *menu);
     void wire();
     // Every handler runs through here: under the error guard, and refused
     // while any command of the program runs unless it is the abort.
     void run(const std::function<void()> &handler, bool duringFetch = false);
     void showBusy();
-    void moveCurrent(int col, int row);
-    void selectCells(int left, int top, int right, int bottom);
+    FetchHooks fetchHooks();
+    void endFetch(BusyState::Command &command);
     void enterKey();
-    bool writeCellNow(int col, int row);
+    void writeCellNow(int col, int row);
     void setPanel(int index, const QString &text);
     QString tagSetPath() const;
 
-    MainState &m_state;
-    AttrGridData &m_data;
+    BusyState &m_busy;
+    AttrGridData m_data;
+    const AttrMarks m_marks{m_data};
     QStatusBar *m_status;
-    AttrGridModel *m_model = nullptr;
     bool m_fetching = false;
-    bool m_quietMove = false;  // a selection set by program: no cell-selected behaviour
     BusyLook m_look;
-    QAbstractItemView::EditTriggers m_editTriggers;
     int m_busyListener = -1;
 };

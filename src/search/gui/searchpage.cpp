@@ -1,13 +1,8 @@
 #include "search/gui/searchpage.h"
 
-#include "search/gui/resultgridmodel.h"
-#include "search/gui/resultgridview.h"
-#include "search/resultrows.h"
-#include "search/search.h"
-
 #include "cad/connection.h"
-#include "cells/grideditkeys.h"
-#include "state/mainstate.h"
+#include "cells/gui/gridmodel.h"
+#include "cells/gui/gridview.h"
 #include "ui/anchors.h"
 #include "ui/fonts.h"
 #include "ui/guard.h"
@@ -17,9 +12,7 @@
 #include "ui/statuspanels.h"
 
 #include <QCheckBox>
-#include <QClipboard>
-#include <QGuiApplication>
-#include <QItemSelectionModel>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -40,28 +33,11 @@ QString pointText(double x, double y)
     return l.toString(x, 'f', 3) + QStringLiteral(", ") + l.toString(y, 'f', 3);
 }
 
-cells::EditKey editKeyOf(int key)
-{
-    switch (key) {
-    case Qt::Key_Delete: return cells::EditKey::Delete;
-    case Qt::Key_C: return cells::EditKey::C;
-    case Qt::Key_X: return cells::EditKey::X;
-    case Qt::Key_V: return cells::EditKey::V;
-    default: return cells::EditKey::Other;
-    }
-}
-
-cells::ClipboardIo systemClipboard()
-{
-    return {[] { return fromQ(QGuiApplication::clipboard()->text()); },
-            [](const std::u16string &s) { QGuiApplication::clipboard()->setText(toQ(s)); }};
-}
-
 }  // namespace
 
-SearchPage::SearchPage(MainState &state, QStatusBar *status, QWidget *parent)
+SearchPage::SearchPage(BusyState &busy, QStatusBar *status, QWidget *parent)
     : QWidget(parent)
-    , m_state(state)
+    , m_busy(busy)
     , m_status(status)
 {
     Label7 = makeLabel(this, QStringLiteral("Label7"), toQ(kIdlePatternLabel), 3, 2);
@@ -77,29 +53,31 @@ SearchPage::SearchPage(MainState &state, QStatusBar *status, QWidget *parent)
     CheckBox8 = makeCheckBox(this, QStringLiteral("CheckBox8"), QStringLiteral("Enter=[↓]"), 3, 71, 86, 17, true);
     CheckBox5 = makeCheckBox(this, QStringLiteral("CheckBox5"), QStringLiteral("Enter=更新"), 95, 71, 93, 17, true);
 
-    StringGrid2 = new ResultGridView(this);
+    // One column, no fixed rows or columns, 20-pixel rows.
+    StringGrid2 = new GridView(this);
     StringGrid2->setObjectName(QStringLiteral("StringGrid2"));
+    StringGrid2->setDocument(m_doc.grid, m_doc.marks);
     StringGrid2->setFont(pixelFont(QStringLiteral("Tahoma"), 13));
+    StringGrid2->horizontalHeader()->hide();
+    StringGrid2->verticalHeader()->hide();
+    StringGrid2->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    StringGrid2->verticalHeader()->setDefaultSectionSize(20);
+    StringGrid2->verticalHeader()->setMinimumSectionSize(20);
+    StringGrid2->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                                 | QAbstractItemView::AnyKeyPressed);
+    StringGrid2->setWordWrap(false);
     StringGrid2->setGeometry(0, 96, 316, 176);
     anchorToParent(StringGrid2, Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge);
-    m_model = new ResultGridModel(m_cells, m_state.searchList, this);
-    ClearResultGrid(m_cells);
-    StringGrid2->setModel(m_model);
     wire();
-    m_editTriggers = StringGrid2->editTriggers();
-    m_busyListener = m_state.busy.addListener([this] { showBusy(); });
+    m_busyListener = m_busy.addListener([this] { showBusy(); });
 }
 
+// The view and the model read the document, which goes before the children.
 SearchPage::~SearchPage()
 {
-    m_state.busy.removeListener(m_busyListener);
-    // The view and the model read m_cells, which goes before the children.
-    m_cells.onTextChanged = nullptr;
-    m_cells.onCurrentChanged = nullptr;
+    m_busy.removeListener(m_busyListener);
     delete StringGrid2;
     StringGrid2 = nullptr;
-    delete m_model;
-    m_model = nullptr;
 }
 
 void SearchPage::wire()
@@ -122,38 +100,25 @@ void SearchPage::wire()
         }
     });
 
-    // The current cell lives in m_cells; the view follows it, and every
-    // move of it (user, Enter, undo) runs the click handler once.
-    m_cells.onCurrentChanged = [this] {
-        syncViewToCells();
-        // Centring the CAD view is a command too: not inside another.
-        if (!m_quiet && !m_state.busy.busy())
-            guarded([&] { StringGrid2Click(); });
-    };
-    guardedConnect(StringGrid2->selectionModel(), &QItemSelectionModel::currentChanged, this,
-                   [this](const QModelIndex &current, const QModelIndex &) {
-                       if (!current.isValid())
-                           return;
-                       m_cells.setCurrentCol(current.column());
-                       m_cells.setCurrentRow(current.row());
-                   });
-
-    ResultGridDelegate *d = StringGrid2->gridDelegate();
-    d->onEditStart = [this](int row) { guarded([&] { StringGrid2GetEditText(0, row); }); };
+    // Every move of the current cell (user, Enter, undo) runs the click
+    // handler once; centring the CAD view is a command too: not inside another.
+    guardedConnect(StringGrid2, &GridView::currentCellChanged, this, [this] {
+        if (!m_busy.busy())
+            StringGrid2Click();
+    });
+    StringGrid2->editStarted = [this](int col, int row) { guarded([&] { StringGrid2GetEditText(col, row); }); };
     auto enableUpdate = [this] {
         if (!SpeedButton15->isEnabled())
             SpeedButton15->setEnabled(true);
     };
-    d->onChangedRowPainted = enableUpdate;
-    guardedConnect(m_model, &ResultGridModel::rowBecameChanged, this, [enableUpdate] { enableUpdate(); });
-    GridKeyFn key = [this](QKeyEvent *e, QWidget *editor) {
-        bool taken = true;         // a failing key is not handed on
-        if (!m_state.busy.busy())  // no editing or writing while a command runs
-            guarded([&] { taken = StringGrid2KeyDown(e, editor); });
+    StringGrid2->cellDelegate()->changedPainted = enableUpdate;
+    m_doc.rowChanged = enableUpdate;
+    StringGrid2->keyDown = [this](QKeyEvent *e) {
+        bool taken = true;   // a failing key is not handed on
+        if (!m_busy.busy())  // no editing or writing while a command runs
+            guarded([&] { taken = StringGrid2KeyDown(e->key(), e->modifiers()); });
         return taken;
     };
-    d->onKey = key;
-    StringGrid2->onKey = key;
 }
 
 // While any command runs the page's commands are off and no row opens for
@@ -161,12 +126,12 @@ void SearchPage::wire()
 // and the check boxes that abort it too.
 void SearchPage::showBusy()
 {
-    const bool busy = m_state.busy.busy();
-    if (m_state.busy.runsFor(CommandOwner::Search))
+    const bool busy = m_busy.busy();
+    if (m_busy.runsFor(CommandOwner::Search))
         m_look.show(busy, {SpeedButton15});
     else
         m_look.show(busy, {SpeedButton14, SpeedButton15, Edit3, CheckBox3, CheckBox4});
-    StringGrid2->setEditTriggers(busy ? QAbstractItemView::NoEditTriggers : m_editTriggers);
+    StringGrid2->setEditingAllowed(!busy);
 }
 
 void SearchPage::setEdit3UpperCase(bool on)
@@ -188,37 +153,12 @@ void SearchPage::setStatus(int panel, const QString &text)
         setStatusPanel(m_status, panel, text);
 }
 
-void SearchPage::setCurrentRowQuietly(int row)
-{
-    m_quiet = true;
-    auto back = qScopeGuard([this] { m_quiet = false; });
-    m_cells.setCurrentCol(0);
-    m_cells.setCurrentRow(row);
-    syncViewToCells();
-}
-
-void SearchPage::syncViewToCells()
-{
-    const QModelIndex i = m_model->index(m_cells.currentRow(), m_cells.currentCol());
-    if (i.isValid() && StringGrid2->currentIndex() != i)
-        StringGrid2->setCurrentIndex(i);
-}
-
-void SearchPage::showEmptyGrid()
-{
-    m_model->reload([this] { ClearResultGrid(m_cells); });
-    setCurrentRowQuietly(0);
-    // The rows the entries named are gone.
-    m_state.FUndoCells2.Clear();
-    m_state.sgUndoCnt2 = 0;
-}
-
 void SearchPage::SpeedButton14Click()
 {
     // While the search runs this button is its abort; any other command
     // refuses a search.
     const bool aborting = SpeedButton14->text().contains(kAbortCaption);
-    BusyState::Command command(m_state.busy, CommandOwner::Search);
+    BusyState::Command command(m_busy, CommandOwner::Search);
     if (!command && !aborting)
         return;
     setStatus(0, QString());
@@ -226,7 +166,7 @@ void SearchPage::SpeedButton14Click()
     Edit3->setEnabled(false);
     if (aborting) {
         // The running search sees the cleared flag after its pump.
-        m_state.busy.abort(CommandOwner::Search);
+        m_busy.abort(CommandOwner::Search);
         PumpMessages();
         SpeedButton14->setText(kSearchCaption);
         Label7->setText(toQ(kIdlePatternLabel));
@@ -238,33 +178,25 @@ void SearchPage::SpeedButton14Click()
         SpeedButton14->setText(kSearchCaption);
         Edit3->setEnabled(true);
     });
+    // A failed search leaves no counts and no pattern behind.
+    auto failed = qScopeGuard([this] {
+        StringGrid2->setCurrentQuietly(0, 0);
+        Label6->clear();
+        Label7->setText(toQ(kIdlePatternLabel));
+    });
 
     SearchUi ui;
     ui.label6 = [this](const std::u16string &s) { Label6->setText(toQ(s)); };
     ui.label7 = [this](const std::u16string &s) { Label7->setText(toQ(s)); };
     ui.pump = [] { PumpMessages(); };
-    SearchEnd end = SearchEnd::Aborted;
-    try {
-        end = RunSearch(fromQ(Edit3->text()), CheckBox3->isChecked(), m_state.searchList, m_state.searchListDrawing,
-                        command.runFlag(), ui);
-    } catch (...) {
-        // The list is empty now; the grid must not name its old records.
-        showEmptyGrid();
-        Label6->clear();
-        Label7->setText(toQ(kIdlePatternLabel));
-        throw;
-    }
-    if (end != SearchEnd::Completed) {
-        showEmptyGrid();
+    const SearchEnd end = m_doc.search(fromQ(Edit3->text()), CheckBox3->isChecked(), command.runFlag(), ui);
+    failed.dismiss();
+    StringGrid2->setCurrentQuietly(0, 0);
+    if (end != SearchEnd::Completed)
         return;
-    }
-    m_model->reload([this] { FillResultGrid(m_cells, m_state.searchList); });
-    if (m_state.searchList.empty())
+    if (m_doc.searchList.empty())
         setStatus(0, QString());
-    setCurrentRowQuietly(0);
     StringGrid2Click();
-    m_state.FUndoCells2.Clear();
-    m_state.sgUndoCnt2 = 0;
 }
 
 void SearchPage::Edit3KeyPress()
@@ -286,7 +218,7 @@ void SearchPage::CheckBox4Click()
 
 void SearchPage::StringGrid2Click()
 {
-    const RowStatus s = DescribeRow(m_state.searchList, m_cells, m_cells.currentRow());
+    const RowStatus s = DescribeRow(m_doc.searchList, m_doc.grid, m_doc.grid.currentRow());
     if (!s.usable) {
         setStatus(0, QString());
         Label6->clear();
@@ -301,86 +233,35 @@ void SearchPage::StringGrid2Click()
 
 void SearchPage::StringGrid2GetEditText(int col, int row)
 {
-    cells::RecordEditStart(m_cells, m_state.FUndoCells2, m_state.sgUndoCnt2, col, row);
+    m_doc.grid.recordEditStart(col, row);
 }
 
-bool SearchPage::StringGrid2KeyDown(QKeyEvent *event, QWidget *editor)
+bool SearchPage::StringGrid2KeyDown(int key, Qt::KeyboardModifiers modifiers)
 {
-    const bool ctrl = event->modifiers().testFlag(Qt::ControlModifier);
-    const int key = event->key();
-    if (key == Qt::Key_Z && ctrl) {
-        if (editor)
-            StringGrid2->commitAndClose(editor);
-        cells::UndoLastOperation(m_cells, m_state.FUndoCells2, m_state.sgUndoCnt2);
-        return true;
-    }
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        // What the grid does with Enter: an open editor closes, a closed
-        // one opens on the current cell.
-        const bool editing = editor != nullptr;
-        if (editor)
-            StringGrid2->commitAndClose(editor);
-        if (CheckBox5->isChecked())
-            enterWrite();
-        if (CheckBox8->isChecked() && editing)
-            enterNavigate();
-        if (!editing)
-            StringGrid2->editCurrent();
+        const cells::EnterMove move = CheckBox8->isChecked() ? cells::EnterMove::Down : cells::EnterMove::Stay;
+        StringGrid2->enterKey([this] { enterWrite(); }, move);
         return true;
     }
-    const cells::EditKey k = editKeyOf(key);
-    if (k == cells::EditKey::Other)
-        return false;
-    cells::Selection sel{m_cells.currentCol(), m_cells.currentRow(), m_cells.currentCol(), m_cells.currentRow()};
-    const QItemSelection ranges = StringGrid2->selectionModel()->selection();
-    if (!ranges.isEmpty()) {
-        const QItemSelectionRange &r = ranges.first();
-        sel = {r.left(), r.top(), r.right(), r.bottom()};
-        for (const QItemSelectionRange &more : ranges) {
-            sel.left = std::min(sel.left, more.left());
-            sel.top = std::min(sel.top, more.top());
-            sel.right = std::max(sel.right, more.right());
-            sel.bottom = std::max(sel.bottom, more.bottom());
-        }
-    }
-    const bool handles = k == cells::EditKey::Delete ? !sel.single() : ctrl;
-    if (!handles || (k == cells::EditKey::V && editor))
-        return false;  // an open editor pastes into its own text
-    if (editor)
-        StringGrid2->commitAndClose(editor);
-    return cells::GridEditKeys(m_cells, m_state.FUndoCells2, m_state.sgUndoCnt2, sel, k, ctrl, systemClipboard());
+    return StringGrid2->editKey(key, modifiers);
 }
 
 void SearchPage::enterWrite()
 {
-    const int row = m_cells.currentRow();
-    const RowWrite w = WriteRowOnEnter(m_state.searchListDrawing, m_state.searchList, m_cells, row);
-    if (w == RowWrite::Skipped)
+    if (!CheckBox5->isChecked())
         return;
-    m_model->recordsChanged(row, row);
-    StringGrid2Click();
-}
-
-void SearchPage::enterNavigate()
-{
-    const int rows = m_cells.rowCount();
-    if (rows == 0)
-        return;
-    const int next = m_cells.currentRow() + 1 < rows ? m_cells.currentRow() + 1 : 0;
-    m_cells.setCurrentRow(next);
+    if (m_doc.writeCurrentRow() != RowWrite::Skipped)
+        StringGrid2Click();
 }
 
 void SearchPage::SpeedButton15Click()
 {
-    if (m_state.busy.busy())
+    if (m_busy.busy())
         return;
     // What is being typed is part of the rows to write.
-    if (QWidget *editor = StringGrid2->openEditor())
-        StringGrid2->commitAndClose(editor);
-    auto repaint = qScopeGuard([this] { m_model->recordsChanged(0, m_model->rowCount() - 1); });
-    const UpdateRun run = RunUpdate(m_state.searchListDrawing, m_state.searchList, m_cells);
+    StringGrid2->closeEditor();
+    const UpdateRun run = m_doc.update();
     if (run.wrote)
         SpeedButton15->setEnabled(false);
-    m_model->recordsChanged(0, m_model->rowCount() - 1);
     ShowInformation(toQ(UpdateMessage(run.count)), this);
 }

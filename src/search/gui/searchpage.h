@@ -1,9 +1,10 @@
 #pragma once
 
-#include "cells/cellmatrix.h"
+#include "search/searchdocument.h"
+
+#include "state/busystate.h"
 #include "ui/busylook.h"
 
-#include <QAbstractItemView>
 #include <QWidget>
 
 class QCheckBox;
@@ -12,26 +13,24 @@ class QLabel;
 class QLineEdit;
 class QStatusBar;
 class QToolButton;
-class ResultGridModel;
-class ResultGridView;
-struct MainState;
+class GridView;
 
 // The page "TEXT 検索・編集": the search over the whole drawing and the
 // result grid StringGrid2 with its editing, write-back and locating. The
-// work is done by the search library's plain functions; the handlers read
-// the controls, call them and show the outcome.
+// work is done by the tab's own document; the handlers read the controls,
+// call it and show the outcome. The busy state is all it shares.
 class SearchPage : public QWidget {
     Q_OBJECT
 public:
-    SearchPage(MainState &state, QStatusBar *status, QWidget *parent = nullptr);
+    SearchPage(BusyState &busy, QStatusBar *status, QWidget *parent = nullptr);
     ~SearchPage() override;
 
     // Edit3 turns typed letters to upper case while this is on.
     void setEdit3UpperCase(bool on);
     bool edit3UpperCase() const { return m_upperCase; }
 
-    // The cells behind StringGrid2 (text and record number per row).
-    const cells::CellMatrix &gridCells() const { return m_cells; }
+    // The records and the cells behind StringGrid2.
+    SearchDocument &document() { return m_doc; }
 
     QLabel *Label7 = nullptr;
     QLineEdit *Edit3 = nullptr;
@@ -43,7 +42,7 @@ public:
     QCheckBox *CheckBox4 = nullptr;
     QCheckBox *CheckBox8 = nullptr;
     QCheckBox *CheckBox5 = nullptr;
-    ResultGridView *StringGrid2 = nullptr;
+    GridView *StringGrid2 = nullptr;
 
     // Handlers, wired in the constructor; each runs under the error guard.
     void SpeedButton14Click();
@@ -54,27 +53,19 @@ public:
     void StringGrid2Click();
     void StringGrid2GetEditText(int col, int row);
     // True when the key was taken (the grid and the editor do not see it).
-    bool StringGrid2KeyDown(QKeyEvent *event, QWidget *editor);
+    bool StringGrid2KeyDown(int key, Qt::KeyboardModifiers modifiers);
 
 private:
     void wire();
     bool isActivePage() const;
     void setStatus(int panel, const QString &text);
-    // Row `row` current without running the click handler.
-    void setCurrentRowQuietly(int row);
-    void syncViewToCells();
-    void showEmptyGrid();
     void enterWrite();
-    void enterNavigate();
     void showBusy();
 
-    MainState &m_state;
+    BusyState &m_busy;
     QStatusBar *m_status = nullptr;
-    cells::CellMatrix m_cells;
-    ResultGridModel *m_model = nullptr;
+    SearchDocument m_doc;
     bool m_upperCase = false;
-    bool m_quiet = false;  // moves of the current cell that must not run the click handler
     BusyLook m_look;
-    QAbstractItemView::EditTriggers m_editTriggers;
     int m_busyListener = -1;
 };
