@@ -77,11 +77,12 @@ private slots:
         QCOMPARE(changes.count(), 2);
         QVERIFY(!name.data(GridModel::ChangedRole).toBool());
 
-        // Index checks: nothing for an index of another model.
-        GridModel other(data.grid, marks);
+        // Index checks: the root has no data, no flags and takes no text;
+        // an index past the cells is none.
+        QVERIFY(!model.data(QModelIndex()).isValid());
         QVERIFY(!model.setData(QModelIndex(), QStringLiteral("x")));
         QCOMPARE(model.flags(QModelIndex()), Qt::NoItemFlags);
-        QVERIFY(!other.index(0, 0).data(GridModel::ChangedRole).toBool());
+        QVERIFY(!model.index(2, 0).isValid());
     }
 
     void resultMarks()
