@@ -119,7 +119,7 @@ void TTalvoMainForm::buildPages()
     ComboBox1 = m_textTab->ComboBox1;
     CheckBox1 = m_textTab->CheckBox1;
 
-    m_attrPage = new AttrGridPage(m_state.busy, StatusBar1, PopupMenu2, PageControl1);
+    m_attrPage = new AttrGridPage(m_attr, m_state.busy, StatusBar1, PopupMenu2, PageControl1);
     TabSheet2 = m_attrPage;
     TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
     PageControl1->addTab(TabSheet2, QStringLiteral(" 属性編集"));
@@ -136,7 +136,7 @@ void TTalvoMainForm::buildPages()
     });
     Label5 = m_attrPage->Label5;
 
-    m_searchPage = new SearchPage(m_state.busy, StatusBar1, PageControl1);
+    m_searchPage = new SearchPage(m_search, m_state.busy, StatusBar1, PageControl1);
     TEST = m_searchPage;
     TEST->setObjectName(QStringLiteral("TEST"));
     PageControl1->addTab(TEST, QStringLiteral("TEXT 検索・編集"));

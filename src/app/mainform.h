@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/appfiles.h"
+#include "attrgrid/records.h"
+#include "search/searchdocument.h"
 #include "state/mainstate.h"
 #include "ui/textfile.h"
 
@@ -69,6 +71,8 @@ public:
     void saveTargetCadList(const QStringList &entries);
 
     MainState &state() { return m_state; }
+    AttrGridData &attrData() { return m_attr; }
+    SearchDocument &searchDocument() { return m_search; }
     TextTab *textTab() const { return m_textTab; }
     AttrGridPage *attrPage() const { return m_attrPage; }
     SearchPage *searchPage() const { return m_searchPage; }
@@ -127,6 +131,10 @@ private:
     void saveSettingsAndTagList();
 
     MainState m_state;
+    // Declared before the pages, which refer to them; ~TTalvoMainForm
+    // deletes the pages first all the same.
+    AttrGridData m_attr;
+    SearchDocument m_search;
     AppFiles m_files;
     TextTab *m_textTab = nullptr;
     AttrGridPage *m_attrPage = nullptr;

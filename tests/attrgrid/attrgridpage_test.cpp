@@ -24,7 +24,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
-#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -41,11 +40,19 @@ void collect(const QString &, const QString &text)
 }
 }  // namespace
 
+// The page's data with what the main window keeps beside it: the busy
+// state, and the text tab's attribute mode, which the grid's fetch sets.
+struct PageState : AttrGridData {
+    BusyState busy;
+    bool ATTmode = false;
+    AttrGridData &attr = *this;
+};
+
 class AttrGridPageTest : public QObject {
     Q_OBJECT
 private:
     std::unique_ptr<AttrHost> h;
-    std::unique_ptr<BusyState> busy;
+    std::unique_ptr<PageState> state;
     std::unique_ptr<QStatusBar> status;
     std::unique_ptr<QMenu> menu;
     std::unique_ptr<AttrGridPage> page;
@@ -96,11 +103,12 @@ private slots:
         ids = {h->insert(u"EQ", 0, 30, {{u"NAME", u"P-1"}, {u"RATING", u"1kW"}}),
                h->insert(u"EQN", 0, 20, {{u"NAME", u"P-2"}}), h->insert(u"XY", 0, 15, {{u"NAME", u"xy"}}),
                h->insert(u"EQ", 0, 10, {{u"NAME", u"P-3"}, {u"RATING", u"3kW"}})};
-        busy = std::make_unique<BusyState>();
+        state = std::make_unique<PageState>();
         status = std::make_unique<QStatusBar>();
         addStatusPanels(status.get());
         menu = std::make_unique<QMenu>();
-        page = std::make_unique<AttrGridPage>(*busy, status.get(), menu.get());
+        page = std::make_unique<AttrGridPage>(*state, state->busy, status.get(), menu.get());
+        QObject::connect(page.get(), &AttrGridPage::fetchStarted, [this] { state->ATTmode = true; });
         page->resize(316, 272);
         page->show();
     }
@@ -116,16 +124,14 @@ private slots:
         QAbstractItemModelTester tester(model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         fetchThree();
         QVERIFY(model()->setData(at(1, 2), QStringLiteral("edited")));
-        page->document().grid.setCellText(2, 0, u"head");
+        state->grid.setCellText(2, 0, u"head");
         page->ClearGrid();
         QCOMPARE(model()->rowCount(QModelIndex()), 3);
     }
 
     void fetchFillsTheGridByTheSetAndItsPattern()
     {
-        page->document().grid.setUndoCount(3);
-        // The main window takes attribute mode when a fetch starts.
-        QSignalSpy attMode(page.get(), &AttrGridPage::fetchStarted);
+        state->grid.setUndoCount(3);
         fetchThree();
         QCOMPARE(page->Label5->text(), QStringLiteral("ATTR = 3 / 3"));
         QCOMPARE(model()->columnCount(QModelIndex()), 2);
@@ -141,9 +147,9 @@ private slots:
         QVERIFY(at(1, 2).flags().testFlag(Qt::ItemIsEditable));
         QVERIFY(page->SpeedButton11->isEnabled());
         QVERIFY(!page->SpeedButton12->isEnabled());
-        QVERIFY(attMode.count() == 1);
-        QVERIFY(!busy->busy());
-        QCOMPARE(page->document().grid.undoCount(), 0);
+        QVERIFY(state->ATTmode);
+        QVERIFY(!state->busy.busy());
+        QCOMPARE(state->grid.undoCount(), 0);
         QCOMPARE(page->ProgressBar1->value(), 0);
         // Widths fit the texts.
         QVERIFY(grid()->columnWidth(0) > 10);
@@ -152,7 +158,7 @@ private slots:
     void aFetchRefusesOtherCommandsUntilItEnds()
     {
         fetchThree();
-        page->document().grid.setCellText(1, 1, u"kept?");
+        state->grid.setCellText(1, 1, u"kept?");
         const int picks = h->host.scriptedPicker().selectOnScreenCount();
         bool tried = false;
         QTimer::singleShot(0, page.get(), [&] {
@@ -172,7 +178,7 @@ private slots:
         // Aborted in phase 1: two rows, nothing in them.
         QCOMPARE(model()->rowCount(QModelIndex()), 1);
         QCOMPARE(text(1, 1), QString());
-        QVERIFY(page->document().blkList.empty());
+        QVERIFY(state->attr.blkList.empty());
         QVERIFY(!page->fetching());
         QVERIFY(grid()->isEnabled());
     }
@@ -183,17 +189,17 @@ private slots:
         page->CheckBox2->setChecked(false);
         grid()->setFocus();
         grid()->setCurrentIndex(at(1, 1));
-        page->document().grid.setCellText(1, 1, u"P-1a");
+        state->grid.setCellText(1, 1, u"P-1a");
         key(Qt::Key_Return);
         QCOMPARE(h->attribute(ids[0], 0).text, u"P-1a");
         QVERIFY(!at(1, 1).data(GridModel::ChangedRole).toBool());
         QCOMPARE(grid()->currentIndex(), at(2, 1));  // moved right onto an attribute
         QVERIFY(grid()->editing());                  // the grid opened its editor
-        QCOMPARE(page->document().grid.undoCount(), 1);
+        QCOMPARE(state->grid.undoCount(), 1);
 
         // Stopped CAD: the cell stays changed, nothing written.
         grid()->closeEditor();
-        page->document().grid.setCellText(2, 1, u"2kW");
+        state->grid.setCellText(2, 1, u"2kW");
         h->host.stop();
         grid()->setCurrentIndex(at(2, 1));
         key(Qt::Key_Return);
@@ -218,7 +224,7 @@ private slots:
     {
         QFETCH(bool, byEnter);
         fetchThree();
-        QCOMPARE(page->document().drawing.name, u"Drawing1.dwg");
+        QCOMPARE(state->attr.drawing.name, u"Drawing1.dwg");
         cadhost::Drawing &other = h->host.addDrawing();
         other.addBlock({.name = u"EQ", .attributes = {{.tag = u"NAME"}, {.tag = u"RATING"}}});
         other.addBlock({.name = u"EQN", .attributes = {{.tag = u"NAME"}}});
@@ -230,7 +236,7 @@ private slots:
         page->CheckBox2->setChecked(false);
         grid()->setFocus();
         grid()->setCurrentIndex(at(1, 1));
-        page->document().grid.setCellText(1, 1, u"P-1a");
+        state->grid.setCellText(1, 1, u"P-1a");
         auto write = [&] {
             if (byEnter)
                 key(Qt::Key_Return);
@@ -285,10 +291,10 @@ private slots:
         QGuiApplication::clipboard()->setText(QStringLiteral("a\tb\r\nc\td\r\ne\tf\r\n"));
         select(1, 1, 1, 1);
         key(Qt::Key_V, Qt::ControlModifier);
-        QCOMPARE(page->document().grid.undoCount(), 6);
+        QCOMPARE(state->grid.undoCount(), 6);
         QCOMPARE(text(2, 3), QStringLiteral("f"));
         key(Qt::Key_Z, Qt::ControlModifier);  // the whole paste
-        QCOMPARE(page->document().grid.undoCount(), 0);
+        QCOMPARE(state->grid.undoCount(), 0);
         QCOMPARE(text(1, 1), QStringLiteral("P-1"));
         QCOMPARE(text(2, 3), QStringLiteral("3kW"));
 
@@ -297,12 +303,12 @@ private slots:
         key(Qt::Key_Delete);
         select(1, 2, 2, 3);
         key(Qt::Key_Delete);
-        QCOMPARE(page->document().grid.undoCount(), 4);
+        QCOMPARE(state->grid.undoCount(), 4);
         QCOMPARE(text(1, 1), QString());
         page->SpeedButton13->click();
         QCOMPARE(text(1, 3), QStringLiteral("P-3"));
         QCOMPARE(text(1, 1), QString());
-        QCOMPARE(page->document().grid.undoCount(), 4);
+        QCOMPARE(state->grid.undoCount(), 4);
         page->SpeedButton13->click();
         QCOMPARE(text(1, 1), QStringLiteral("P-1"));
 
@@ -378,7 +384,7 @@ private slots:
     void writeBackAndUndoAfterIt()
     {
         fetchThree();
-        page->document().grid.setCellText(2, 1, u"5kW");
+        state->grid.setCellText(2, 1, u"5kW");
         page->SpeedButton11->click();
         QCOMPARE(h->attribute(ids[0], 1).text, u"5kW");
         QVERIFY(!at(2, 1).data(GridModel::ChangedRole).toBool());
@@ -393,7 +399,7 @@ private slots:
         select(1, 1, 2, 1);
         page->N32->trigger();
         QCOMPARE(text(1, 1), QStringLiteral("Ｐ－１"));
-        QCOMPARE(page->document().grid.undoCount(), 2);
+        QCOMPARE(state->grid.undoCount(), 2);
         key(Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(text(1, 1), QStringLiteral("P-1"));
         QCOMPARE(text(2, 1), QStringLiteral("1kW"));
@@ -424,7 +430,7 @@ private slots:
         page->N31->trigger();  // rows 2 to 3 of the current column
         QCOMPARE(text(2, 2), QStringLiteral("00"));
         QCOMPARE(text(2, 3), QStringLiteral("01"));
-        QCOMPARE(page->document().grid.undoCount(), 2);
+        QCOMPARE(state->grid.undoCount(), 2);
         key(Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(text(2, 3), QStringLiteral("3kW"));
     }
@@ -441,7 +447,7 @@ private slots:
         QCOMPARE(h->attribute(ids[0], 0).text, u"P-1 改");
         QVERIFY(!at(1, 1).data(GridModel::ChangedRole).toBool());  // no change of the user's
 
-        page->document().grid.setCellText(2, 1, u"5kW");
+        state->grid.setCellText(2, 1, u"5kW");
         page->SpeedButton11->click();
         QCOMPARE(h->attribute(ids[0], 0).text, u"P-1 改");
         QCOMPARE(h->attribute(ids[0], 1).text, u"5kW");
@@ -473,7 +479,7 @@ private slots:
 
         // "更新" writes what it can and names the rest.
         g_messages.clear();
-        page->document().grid.setCellText(2, 3, u"9kW");
+        state->grid.setCellText(2, 3, u"9kW");
         page->SpeedButton11->click();
         QCOMPARE(g_messages.size(), 1);
         QVERIFY(g_messages[0].contains(QStringLiteral("2 行目「名称」")));
@@ -500,7 +506,7 @@ private slots:
         auto *edit = qobject_cast<QLineEdit *>(grid()->cellDelegate()->openEditor());
         QVERIFY(edit);
         edit->setText(QStringLiteral("typed"));
-        page->document().grid.setUndoCount(0);  // nothing to undo
+        state->grid.setUndoCount(0);  // nothing to undo
         page->SpeedButton13->click();
         QCOMPARE(text(1, 1), QStringLiteral("typed"));
 
@@ -543,7 +549,7 @@ private slots:
         QCOMPARE(text(1, 1), QStringLiteral("上\n下"));
         QCOMPARE(text(2, 1), QStringLiteral("2kW"));
         QCOMPARE(text(1, 2), QStringLiteral("say \"hi\""));
-        QCOMPARE(page->document().grid.undoCount(), 4);
+        QCOMPARE(state->grid.undoCount(), 4);
 
         select(1, 1, 2, 2);
         key(Qt::Key_C, Qt::ControlModifier);
@@ -574,13 +580,13 @@ private slots:
         key(Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(text(1, 1), QStringLiteral("a"));
         QCOMPARE(text(1, 2), QStringLiteral("c"));
-        QCOMPARE(page->document().grid.undoCount(), 4);
+        QCOMPARE(state->grid.undoCount(), 4);
 
         QGuiApplication::clipboard()->setText(QStringLiteral("word"));
         select(1, 3, 1, 3);
         key(Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(text(1, 3), QStringLiteral("P-3"));
-        QCOMPARE(page->document().grid.undoCount(), 4);
+        QCOMPARE(state->grid.undoCount(), 4);
         key(Qt::Key_Z, Qt::ControlModifier);  // still the whole paste before it
         QCOMPARE(text(1, 1), QStringLiteral("P-1"));
         QCOMPARE(text(1, 2), QStringLiteral("P-2"));
@@ -617,7 +623,7 @@ private slots:
         QCOMPARE(text(2, 1), QStringLiteral("１ｋＷ"));
         QCOMPARE(text(1, 2), QStringLiteral("Ｐ－２"));
         QCOMPARE(text(1, 3), QStringLiteral("P-3"));
-        QCOMPARE(page->document().grid.undoCount(), 4);
+        QCOMPARE(state->grid.undoCount(), 4);
 
         // A left click on the current cell centres the view on it again.
         QTest::mouseClick(vp, Qt::LeftButton, Qt::NoModifier, centre(1, 1));

@@ -4,6 +4,7 @@
 #include "cells/gui/gridview.h"
 #include "search/gui/searchpage.h"
 
+#include "search/searchdocument.h"
 #include "state/busystate.h"
 #include "ui/fonts.h"
 #include "ui/messages.h"
@@ -31,11 +32,17 @@ void collect(const QString &, const QString &text)
 }
 }  // namespace
 
+// The page's document with the program's busy state, as the main window
+// holds them.
+struct PageState : SearchDocument {
+    BusyState busy;
+};
+
 class SearchPageTest : public QObject {
     Q_OBJECT
 private:
     std::unique_ptr<SearchHost> sh;
-    std::unique_ptr<BusyState> busy;
+    std::unique_ptr<PageState> state;
     std::unique_ptr<QTabWidget> tabs;
     QStatusBar *bar = nullptr;
     SearchPage *page = nullptr;
@@ -89,13 +96,13 @@ private slots:
     {
         g_messages.clear();
         sh = std::make_unique<SearchHost>();
-        busy = std::make_unique<BusyState>();
+        state = std::make_unique<PageState>();
         tabs = std::make_unique<QTabWidget>();
         tabs->addTab(new QWidget, QStringLiteral("1"));
         tabs->addTab(new QWidget, QStringLiteral("2"));
         bar = new QStatusBar(tabs.get());
         addStatusPanels(bar);
-        page = new SearchPage(*busy, bar);
+        page = new SearchPage(*state, state->busy, bar);
         tabs->addTab(page, QStringLiteral("TEXT 検索・編集"));
         tabs->setCurrentIndex(2);
         tabs->resize(320, 300);
@@ -135,14 +142,14 @@ private slots:
         }
         QCOMPARE(texts, (QStringList{"A", "AB", "a", "b"}));
         QCOMPARE(grid()->currentIndex().row(), 0);
-        QCOMPARE(statusPanel(bar, 0), toQ(page->document().searchList[0].sHnd));
+        QCOMPARE(statusPanel(bar, 0), toQ(state->searchList[0].sHnd));
         QCOMPARE(page->Label6->text(), QStringLiteral("1 / 4"));
         QCOMPARE(page->SpeedButton14->text(), QStringLiteral("検索"));
         QVERIFY(page->Edit3->isEnabled());
 
         sh->host.resetCallCounts();
         select(3);
-        QCOMPARE(statusPanel(bar, 0), toQ(page->document().searchList[3].sHnd));
+        QCOMPARE(statusPanel(bar, 0), toQ(state->searchList[3].sHnd));
         QCOMPARE(statusPanel(bar, 1), QStringLiteral("1.000, 2.000"));
         QCOMPARE(page->Label6->text(), QStringLiteral("4 / 4"));
         QVERIFY(sh->host.callCount(u"ZoomCenter") > 0);  // the view was centred on it
@@ -198,7 +205,7 @@ private slots:
             page->SpeedButton14->click();
         });
         searchFor(QString());
-        QVERIFY(page->document().searchList.empty());
+        QVERIFY(state->searchList.empty());
         QCOMPARE(rows(), 1);
         QCOMPARE(recordNumber(0), 0);
         QCOMPARE(page->Label7->text(), QStringLiteral("検索 (部分一致)"));
@@ -225,7 +232,7 @@ private slots:
         sh->host.faults().clear();
         QCOMPARE(g_messages.size(), 1);
         QCOMPARE(g_messages.first(), toQ(cadhost::kInjectedFault));
-        QVERIFY(page->document().searchList.empty());
+        QVERIFY(state->searchList.empty());
         QCOMPARE(rows(), 1);
         QCOMPARE(recordNumber(0), 0);
         QCOMPARE(page->SpeedButton14->text(), QStringLiteral("検索"));
@@ -241,7 +248,7 @@ private slots:
         QCOMPARE(recordNumber(0), 1);
         sh->host.stop();
         searchFor(QString());
-        QVERIFY(page->document().searchList.empty());
+        QVERIFY(state->searchList.empty());
         QCOMPARE(recordNumber(0), 0);
         QVERIFY(g_messages.isEmpty());
     }
@@ -266,7 +273,7 @@ private slots:
         QTest::keyClick(grid(), Qt::Key_Delete);
         QCOMPARE(cell(0), QStringLiteral("ABC"));
         QCOMPARE(cell(1), QStringLiteral("K"));
-        QCOMPARE(page->document().grid.undoCount(), 2);
+        QCOMPARE(state->grid.undoCount(), 2);
     }
 
     void enterWritesAChangedRowAndMovesDown()
@@ -277,7 +284,7 @@ private slots:
         typeInto(rowOf("ABC"), QStringLiteral("ABD"));
         pressEnter();
         QCOMPARE(sh->stringOf(a), u"ABD");
-        QCOMPARE(page->document().searchList[0].text, u"ABD");
+        QCOMPARE(state->searchList[0].text, u"ABD");
         QVERIFY(!model()->index(0, 0).data(GridModel::ChangedRole).toBool());
         QCOMPARE(grid()->currentIndex().row(), 1);  // "Enter=[↓]"
         QVERIFY(!grid()->openEditor());
@@ -343,7 +350,7 @@ private slots:
         QFETCH(bool, byEnter);
         auto a = sh->text(u"ABC", 5, 6);
         searchFor(QString());
-        QCOMPARE(page->document().searchListDrawing.name, u"Drawing1.dwg");
+        QCOMPARE(state->searchListDrawing.name, u"Drawing1.dwg");
         cadhost::Drawing &other = sh->host.addDrawing();
         auto twin = other.addText({.text = u"OTHER"});
         QCOMPARE(other.entity(twin)->handle, sh->d.entity(a)->handle);
@@ -365,7 +372,7 @@ private slots:
         QCOMPARE(other.entity(twin)->text, u"OTHER");
         QVERIFY(other.history().steps().empty());
         QCOMPARE(cell(0), QStringLiteral("ABD"));
-        QCOMPARE(page->document().searchList[0].text, u"ABC");
+        QCOMPARE(state->searchList[0].text, u"ABC");
 
         sh->host.activate(0);
         g_messages.clear();
@@ -394,11 +401,11 @@ private slots:
         QTest::keyClick(grid(), Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(cell(1), QStringLiteral("a"));
         QCOMPARE(cell(5), QStringLiteral("e"));
-        QCOMPARE(page->document().grid.undoCount(), 5);
+        QCOMPARE(state->grid.undoCount(), 5);
         QTest::keyClick(grid(), Qt::Key_Z, Qt::ControlModifier);
         for (int r = 0; r < 6; ++r)
             QCOMPARE(cell(r), QString::number(r + 1));
-        QCOMPARE(page->document().grid.undoCount(), 0);
+        QCOMPARE(state->grid.undoCount(), 0);
     }
 
     void closingWithAnOpenEditorIsSafe()

@@ -363,8 +363,8 @@ TEST_F(ProgramWindow, AttributeGridFetchesEditsAndWritesBackInOneUndoStep)
     ASSERT_EQ(cell(1, 1), QStringLiteral("ポンプ-1"));  // top to bottom
     ASSERT_EQ(cell(2, 2), QStringLiteral("3kW"));
 
-    page->document().grid.setCellText(2, 1, u"1.5kW");
-    page->document().grid.setCellText(1, 2, u"ポンプ-2A");
+    form->attrData().grid.setCellText(2, 1, u"1.5kW");
+    form->attrData().grid.setCellText(1, 2, u"ポンプ-2A");
     const int stepsBefore = control.call(u"TalvoUndoSteps").toInt();
     page->SpeedButton11->click();
 

@@ -29,9 +29,10 @@
 #include <QScopeGuard>
 #include <QToolButton>
 
-AttrGridPage::AttrGridPage(BusyState &busy, QStatusBar *status, QMenu *gridMenu, QWidget *parent)
+AttrGridPage::AttrGridPage(AttrGridData &data, BusyState &busy, QStatusBar *status, QMenu *gridMenu, QWidget *parent)
     : QWidget(parent)
     , m_busy(busy)
+    , m_data(data)
     , m_status(status)
 {
     ComboBox2 = new QComboBox(this);
@@ -65,12 +66,9 @@ AttrGridPage::AttrGridPage(BusyState &busy, QStatusBar *status, QMenu *gridMenu,
     m_busyListener = m_busy.addListener([this] { showBusy(); });
 }
 
-// The grid's model reads the document, which goes before the children.
 AttrGridPage::~AttrGridPage()
 {
     m_busy.removeListener(m_busyListener);
-    delete StringGrid1;
-    StringGrid1 = nullptr;
 }
 
 GridModel *AttrGridPage::model() const

@@ -30,11 +30,13 @@ class QToolButton;
 // Page " 属性編集": fetch block references' attributes by tag set into
 // StringGrid1, edit them there, and write them back. The handlers read the
 // controls and call the plain fetch, write-back and cell functions over
-// the tab's own document; the program's busy state is all it shares.
+// the tab's records and grid (AttrGridData); the program's busy state is
+// all it shares with other pages.
 class AttrGridPage : public QWidget {
     Q_OBJECT
 public:
-    AttrGridPage(BusyState &busy, QStatusBar *status, QMenu *gridMenu, QWidget *parent = nullptr);
+    // `data` and `busy` are the main window's and outlive the page.
+    AttrGridPage(AttrGridData &data, BusyState &busy, QStatusBar *status, QMenu *gridMenu, QWidget *parent = nullptr);
     ~AttrGridPage() override;
 
     QComboBox *ComboBox2 = nullptr;        // tag sets
@@ -54,8 +56,6 @@ public:
             *N31 = nullptr;
 
     GridModel *model() const;
-    // The tab's records and grid.
-    AttrGridData &document() { return m_data; }
     GridToolDialogs dialogs;
     // The tag set file; beside the executable unless the main window says otherwise.
     std::function<QString()> tagSetFilePath;
@@ -101,7 +101,7 @@ private:
     QString tagSetPath() const;
 
     BusyState &m_busy;
-    AttrGridData m_data;
+    AttrGridData &m_data;
     const AttrMarks m_marks{m_data};
     QStatusBar *m_status;
     bool m_fetching = false;

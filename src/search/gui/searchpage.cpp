@@ -35,8 +35,9 @@ QString pointText(double x, double y)
 
 }  // namespace
 
-SearchPage::SearchPage(BusyState &busy, QStatusBar *status, QWidget *parent)
+SearchPage::SearchPage(SearchDocument &doc, BusyState &busy, QStatusBar *status, QWidget *parent)
     : QWidget(parent)
+    , m_doc(doc)
     , m_busy(busy)
     , m_status(status)
 {
@@ -72,12 +73,10 @@ SearchPage::SearchPage(BusyState &busy, QStatusBar *status, QWidget *parent)
     m_busyListener = m_busy.addListener([this] { showBusy(); });
 }
 
-// The view and the model read the document, which goes before the children.
 SearchPage::~SearchPage()
 {
     m_busy.removeListener(m_busyListener);
-    delete StringGrid2;
-    StringGrid2 = nullptr;
+    m_doc.rowChanged = nullptr;
 }
 
 void SearchPage::wire()

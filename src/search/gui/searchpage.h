@@ -17,20 +17,18 @@ class GridView;
 
 // The page "TEXT 検索・編集": the search over the whole drawing and the
 // result grid StringGrid2 with its editing, write-back and locating. The
-// work is done by the tab's own document; the handlers read the controls,
-// call it and show the outcome. The busy state is all it shares.
+// work is done by the tab's document; the handlers read the controls, call
+// it and show the outcome. The busy state is all it shares with other pages.
 class SearchPage : public QWidget {
     Q_OBJECT
 public:
-    SearchPage(BusyState &busy, QStatusBar *status, QWidget *parent = nullptr);
+    // `doc` and `busy` are the main window's and outlive the page.
+    SearchPage(SearchDocument &doc, BusyState &busy, QStatusBar *status, QWidget *parent = nullptr);
     ~SearchPage() override;
 
     // Edit3 turns typed letters to upper case while this is on.
     void setEdit3UpperCase(bool on);
     bool edit3UpperCase() const { return m_upperCase; }
-
-    // The records and the cells behind StringGrid2.
-    SearchDocument &document() { return m_doc; }
 
     QLabel *Label7 = nullptr;
     QLineEdit *Edit3 = nullptr;
@@ -62,9 +60,9 @@ private:
     void enterWrite();
     void showBusy();
 
+    SearchDocument &m_doc;
     BusyState &m_busy;
     QStatusBar *m_status = nullptr;
-    SearchDocument m_doc;
     bool m_upperCase = false;
     BusyLook m_look;
     int m_busyListener = -1;
