@@ -46,8 +46,12 @@ private slots:
         GridModel model(data.grid, marks);
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+        // The reset begins before the cells change, as the contract wants.
+        int rowsAtBegin = -1;
+        connect(&model, &QAbstractItemModel::modelAboutToBeReset, this, [&] { rowsAtBegin = model.rowCount(); });
         QCOMPARE(model.rowCount(), 4);  // the empty 5 x 5 grid before a fetch
         fillAttributes(data);
+        QCOMPARE(rowsAtBegin, 4);
         QCOMPARE(resets.count(), 1);
         QCOMPARE(model.rowCount(), 2);
         QCOMPARE(model.columnCount(), 2);
