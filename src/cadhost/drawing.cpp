@@ -129,8 +129,9 @@ EntityId Drawing::loadEntity(Entity e)
             throw cad::Error(kKeyNotFound);
         owner->second.attributes.push_back(e.id);
     }
-    put(e);
-    return e.id;
+    const EntityId id = e.id;
+    put(std::move(e));
+    return id;
 }
 
 // --- Building -----------------------------------------------------------------
@@ -367,18 +368,27 @@ EntityId Drawing::insertEntity(Entity e)
     auto [id, h] = nextId();
     e.id = id;
     e.handle = h;
-    put(e);
+    put(std::move(e));
     return id;
 }
 
-void Drawing::put(const Entity &e)
+void Drawing::put(Entity e)
 {
-    m_entities[e.id] = e;
     auto &owned = m_owned[e.owner];
     auto pos = std::lower_bound(owned.begin(), owned.end(), e.id);
     if (pos == owned.end() || *pos != e.id)
         owned.insert(pos, e.id);
     m_handles[e.handle] = e.id;
+    const EntityId id = e.id;
+    m_entities[id] = std::move(e);
+}
+
+void Drawing::record(std::u16string_view label, EntityChange change)
+{
+    if (m_recordUndo)
+        m_history.record(label, std::move(change));
+    else
+        ++m_untracked;
 }
 
 void Drawing::remove(EntityId id)
@@ -412,10 +422,17 @@ void Drawing::modify(EntityId id, std::u16string_view label, const std::function
     after.source = current->source;
     if (after == *current)
         return;
-    EntityChange c{id, *current, after};
     ++m_revision;
-    put(after);
-    m_history.record(label, std::move(c));
+    // Same handle and owner: only the stored value changes.
+    Entity &stored = m_entities.at(id);
+    if (m_recordUndo) {
+        EntityChange c{id, stored, after};
+        stored = std::move(after);
+        m_history.record(label, std::move(c));
+    } else {
+        stored = std::move(after);
+        ++m_untracked;
+    }
     notify(DrawingEvent::Entities);
 }
 
@@ -440,12 +457,12 @@ EntityId Drawing::copy(EntityId id)
             ac.source = a;
             EntityId acId = insertEntity(ac);
             attrs.push_back(acId);
-            m_history.record(u"Copy", EntityChange{acId, std::nullopt, m_entities.at(acId)});
+            record(u"Copy", EntityChange{acId, std::nullopt, m_entities.at(acId)});
         }
     }
     Entity &made = m_entities.at(newId);
     made.attributes = attrs;
-    m_history.record(u"Copy", EntityChange{newId, std::nullopt, made});
+    record(u"Copy", EntityChange{newId, std::nullopt, made});
     m_history.endGroup();
     notify(DrawingEvent::Entities);
     return newId;
@@ -464,11 +481,11 @@ void Drawing::erase(EntityId id)
     m_history.beginGroup(u"Delete");
     for (EntityId a : gone.attributes) {
         if (const Entity *att = entity(a)) {
-            m_history.record(u"Delete", EntityChange{a, *att, std::nullopt});
+            record(u"Delete", EntityChange{a, *att, std::nullopt});
             remove(a);
         }
     }
-    m_history.record(u"Delete", EntityChange{id, gone, std::nullopt});
+    record(u"Delete", EntityChange{id, gone, std::nullopt});
     remove(id);
     m_history.endGroup();
     notify(DrawingEvent::Entities);

@@ -84,6 +84,9 @@ public:
     void endChange() { m_history.endGroup(); }
     // Ends an undo group left open however deep (the host stopped inside it).
     void closeOpenChanges() { m_history.closeGroup(); }
+    // Off: edits keep no undo snapshots (a tool that saves and drops the
+    // drawing never undoes); they still count as unsaved changes.
+    void setUndoRecording(bool on) { m_recordUndo = on; }
 
     // --- Undo ------------------------------------------------------------------
     void startUndoMark();
@@ -111,7 +114,8 @@ public:
 private:
     std::pair<EntityId, std::u16string> nextId();
     EntityId insertEntity(Entity e);  // assigns id and handle
-    void put(const Entity &e);        // stores a snapshot (create or replace)
+    void put(Entity e);               // stores a snapshot (create or replace)
+    void record(std::u16string_view label, EntityChange change);
     void remove(EntityId id);
     void apply(const UndoStep &step, bool forward);
     void checkUnlocked(const Entity &e) const;
@@ -128,6 +132,7 @@ private:
     std::uint64_t m_nextHandle = 0;  // 0: handles follow the ids
     std::uint64_t m_revision = 0;
     std::uint64_t m_untracked = 0;  // changes the undo history does not hold
+    bool m_recordUndo = true;
     std::map<int, Observer> m_observers;
     int m_nextObserver = 1;
 };

@@ -217,16 +217,19 @@ std::vector<cad::Point> arcPath(const cad::Point &c, double r, double from, doub
     return path;
 }
 
-// What the drawing holds of one entity, as its tags say.
-Entity readEntity(const Document &doc, const Codec &codec, std::size_t begin, std::size_t end, EntityKind kind)
+// What the drawing holds of one entity, as its tags say. Without a codec
+// only the numbers are read: that finds every damage a read can raise.
+Entity readEntity(const Document &doc, const Codec *codec, std::size_t begin, std::size_t end, EntityKind kind)
 {
     const Fields f(doc, begin, end);
     constexpr double kDeg = std::numbers::pi / 180;
+    auto decode = [codec](std::string_view bytes) { return codec ? codec->decode(bytes) : std::u16string(); };
     Entity e;
     e.kind = kind;
-    e.handle = fromUtf8(f.name(5));
+    if (codec)
+        e.handle = fromUtf8(f.name(5));
     const std::size_t layer = f.find(8);
-    e.layer = layer == kNone ? u"0" : codec.decode(doc.trimmed(layer));
+    e.layer = layer == kNone ? u"0" : decode(doc.trimmed(layer));
     const cad::Point at = f.point(10).value_or(cad::Point{});
     e.insertionPoint = at;
     e.alignmentPoint = at;
@@ -234,7 +237,7 @@ Entity readEntity(const Document &doc, const Codec &codec, std::size_t begin, st
     case EntityKind::Text:
     case EntityKind::Attribute:
     case EntityKind::AttributeDefinition: {
-        e.text = codec.decode(f.raw(1));
+        e.text = decode(f.raw(1));
         e.height = f.real(40, 0);
         e.rotation = f.real(50, 0) * kDeg;
         e.widthFactor = f.real(41, 1);
@@ -244,9 +247,9 @@ Entity readEntity(const Document &doc, const Codec &codec, std::size_t begin, st
         if (!std::isfinite(e.oblique))
             e.oblique = 0;
         if (kind != EntityKind::Text)
-            e.tag = codec.decode(f.name(2));
+            e.tag = decode(f.name(2));
         if (kind == EntityKind::AttributeDefinition)
-            e.prompt = codec.decode(f.raw(3));
+            e.prompt = decode(f.raw(3));
         // ATTRIB and ATTDEF keep their field length in 73.
         const long long h = f.integer(72, 0);
         const long long v = f.integer(kind == EntityKind::Text ? 73 : 74, 0);
@@ -256,7 +259,7 @@ Entity readEntity(const Document &doc, const Codec &codec, std::size_t begin, st
         break;
     }
     case EntityKind::Insert:
-        e.blockName = codec.decode(f.name(2));
+        e.blockName = decode(f.name(2));
         e.scale = f.real(41, 1);
         e.rotation = f.real(50, 0) * kDeg;
         break;
@@ -824,7 +827,7 @@ DrawingFile DrawingFile::load(std::string bytes, cadhost::Drawing &drawing, std:
     // Every entity is read once to find damage before the drawing changes,
     // and again as it goes in: no second copy of a large drawing in memory.
     for (const Record &r : scan.entities)
-        readEntity(doc, codec, r.begin, r.end, r.kind);
+        readEntity(doc, nullptr, r.begin, r.end, r.kind);
 
     drawing.clear();
     drawing.setNextHandle(std::max<std::uint64_t>(
@@ -844,7 +847,7 @@ DrawingFile DrawingFile::load(std::string bytes, cadhost::Drawing &drawing, std:
         slots.push_back(drawing.loadBlock(std::move(b)));
     }
     for (Record &r : scan.entities) {
-        Entity e = readEntity(doc, codec, r.begin, r.end, r.kind);
+        Entity e = readEntity(doc, &codec, r.begin, r.end, r.kind);
         e.owner = r.kind == EntityKind::Attribute ? scan.entities[r.owner].id : slots[r.owner];
         r.id = drawing.loadEntity(std::move(e));
     }
@@ -1091,7 +1094,7 @@ std::string DrawingFile::renderWith(const cadhost::Drawing &drawing, std::vector
             placed.push_back({part.begin, seq++, part.id});
             if (!e)
                 continue;
-            const Entity was = readEntity(m_doc, m_codec, part.begin, part.end, part.kind);
+            const Entity was = readEntity(m_doc, &m_codec, part.begin, part.end, part.kind);
             if (!differs(was, *e))
                 continue;
             TagList tags(m_doc, part.begin, part.end);
@@ -1135,7 +1138,7 @@ std::string DrawingFile::renderWith(const cadhost::Drawing &drawing, std::vector
                             + "): 元になる図形がファイルにありません");
             std::string bytes;
             auto copyOne = [&](const Record &from, const Entity &made, const std::u16string &ownerHandle) {
-                const Entity was = readEntity(*doc, m_codec, from.begin, from.end, from.kind);
+                const Entity was = readEntity(*doc, &m_codec, from.begin, from.end, from.kind);
                 TagList tags(*doc, from.begin, from.end);
                 tags.dropGroups();
                 if (!restored && made.kind != EntityKind::Attribute)
