@@ -6,6 +6,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <fstream>
 #include <numbers>
 #include <optional>
 #include <tuple>
@@ -17,13 +18,15 @@ using cadhost::Entity;
 using cadhost::EntityId;
 using cadhost::EntityKind;
 
+// Tag indices fit 32 bits (a document is below 4 GB): a large drawing has
+// hundreds of thousands of records.
 struct DrawingFile::Record {
     EntityId id = 0;
     EntityKind kind = EntityKind::Line;
-    std::size_t begin = 0, end = 0;  // the entity's own tags
-    std::size_t groupEnd = 0;        // a reference: past its SEQEND
-    std::size_t attributes = 0;      // a reference: how many attribute records follow it
-    std::size_t owner = 0;           // block slot (0 model, 1 paper, 2.. blocks); an attribute: its reference's record
+    std::uint32_t begin = 0, end = 0;  // the entity's own tags
+    std::uint32_t groupEnd = 0;        // a reference: past its SEQEND
+    std::uint32_t attributes = 0;      // a reference: how many attribute records follow it
+    std::uint32_t owner = 0;  // block slot (0 model, 1 paper, 2.. blocks); an attribute: its reference's record
 };
 
 namespace {
@@ -727,6 +730,7 @@ void scanDocument(const Document &doc, DrawingFile::Scan &s)
         i = e + 1;
     }
     scanHandles(doc, headerEnd, n, s);
+    s.entities.shrink_to_fit();  // kept as long as the file is open
     if (!s.entitiesAt)
         s.entitiesAt = s.eof;
     if (s.version.empty())
@@ -1325,23 +1329,40 @@ void DrawingFile::save(cadhost::Drawing &drawing, const std::filesystem::path &p
 {
     std::vector<EntityId> order;
     std::uint64_t nextHandle = 0;
-    std::string bytes = renderWith(drawing, order, nextHandle);
     Document doc;
     Scan scan;
-    // What the disk holds is read back whole before it replaces the old
-    // file: a file that cannot be opened again never takes its place.
-    writeFileAtomically(path, bytes, [&](const std::filesystem::path &temp) {
-        std::string{}.swap(bytes);  // written; not kept beside the copy read back
+    // The new content is read as a file before it is written: a file that
+    // could not be opened again never takes the old one's place.
+    try {
+        doc = Document::parse(renderWith(drawing, order, nextHandle));
+        scanDocument(doc, scan);
+    } catch (const Error &e) {
+        throw Error(std::string("保存できません: 書き込む内容を読み直せません (") + e.what() + ")");
+    }
+    if (scan.entities.size() != order.size())
+        throw Error("書き込むファイルを読み直すと図形の数が違います");
+    // What the disk holds is read back whole and must be those bytes, in
+    // pieces rather than as a second copy of a large drawing.
+    writeFileAtomically(path, doc.bytes(), [&](const std::filesystem::path &temp) {
         if (g_readBackHook)
             g_readBackHook(temp);
-        try {
-            doc = Document::parse(readFile(temp));
-            scanDocument(doc, scan);
-        } catch (const Error &e) {
-            throw Error(std::string("書き込んだファイルを読み直せません (") + e.what() + ")");
+        const std::string &bytes = doc.bytes();
+        std::ifstream in(temp, std::ios::binary);
+        std::string chunk(std::min<std::size_t>(bytes.size(), std::size_t(1) << 20), '\0');
+        std::size_t at = 0;
+        while (in && at < bytes.size()) {
+            in.read(chunk.data(), std::streamsize(std::min(chunk.size(), bytes.size() - at)));
+            const std::size_t n = std::size_t(in.gcount());
+            if (std::string_view(chunk.data(), n) != std::string_view(bytes).substr(at, n))
+                throw Error("書き込んだファイルを読み直せません (" + std::to_string(at)
+                            + " バイト目から内容が違います)");
+            at += n;
         }
-        if (scan.entities.size() != order.size())
-            throw Error("書き込んだファイルを読み直すと図形の数が違います");
+        if (at < bytes.size())
+            throw Error("書き込んだファイルを読み直せません (" + std::to_string(at) + " / "
+                        + std::to_string(bytes.size()) + " バイトでファイルが途中で終わっています)");
+        if (in.peek() != std::char_traits<char>::eof())
+            throw Error("書き込んだファイルを読み直せません (書いたより長くなっています)");
     });
     commit(std::move(doc), scan, order, nextHandle, drawing);
 }
