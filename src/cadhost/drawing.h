@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -113,8 +114,9 @@ public:
 
 private:
     std::pair<EntityId, std::u16string> nextId();
-    EntityId insertEntity(Entity e);  // assigns id and handle
-    void put(Entity e);               // stores a snapshot (create or replace)
+    EntityId insertEntity(Entity e);    // assigns id and handle
+    Entity *stored(EntityId id) const;  // nullptr when erased or unknown
+    void put(Entity e);                 // stores a snapshot (create or replace)
     void record(std::u16string_view label, EntityChange change);
     void remove(EntityId id);
     void apply(const UndoStep &step, bool forward);
@@ -122,7 +124,12 @@ private:
 
     std::vector<Layer> m_layers;
     std::vector<Block> m_blocks;
-    std::map<EntityId, Entity> m_entities;
+    // Entities in slots by id, in chunks: ids count up, so a slot per id
+    // (id 0 once erased) costs less than a tree node per entity on a large
+    // drawing, and a stored entity never moves.
+    static constexpr std::size_t kChunk = 256;
+    std::vector<std::unique_ptr<Entity[]>> m_chunks;
+    std::uint64_t m_firstSlot = 0;                      // the id sequence number of slot 0
     std::map<EntityId, std::vector<EntityId>> m_owned;  // block → its entities by id
     std::map<std::u16string, EntityId> m_handles;       // upper-case handle → id
     SelectionSets m_sets;
