@@ -3,6 +3,7 @@
 #include "ui/fonts.h"
 #include "textedit/gui/lineeditor.h"
 #include "textedit/gui/textedittab.h"
+#include "textedit/textrules.h"
 
 #include "ui/messages.h"
 #include "ui/statuspanels.h"
