@@ -4,6 +4,7 @@
 
 #include "app/mainform.h"
 #include "attrgrid/attrhost.h"
+#include "support/messagecapture.h"
 
 #include "attrgrid/gui/attrgridmodel.h"
 #include "attrgrid/gui/attrgridpage.h"
@@ -31,14 +32,6 @@
 #include <chrono>
 #include <functional>
 #include <memory>
-
-namespace {
-QStringList g_messages;
-void collect(const QString &, const QString &text)
-{
-    g_messages << text;
-}
-}  // namespace
 
 class BusyTest : public QObject {
     Q_OBJECT

@@ -1,5 +1,6 @@
 #include "ui/captionfit.h"
 #include "ui/messages.h"
+#include "support/messagecapture.h"
 #include "ui/picklist.h"
 #include "ui/statuspanels.h"
 #include "ui/textfile.h"
@@ -40,12 +41,6 @@
 
 namespace {
 
-QStringList g_messages;
-void collect(const QString &caption, const QString &text)
-{
-    g_messages.append(caption + QLatin1Char('|') + text);
-}
-
 QByteArray readAll(const QString &path)
 {
     QFile f(path);
@@ -64,7 +59,7 @@ void writeAll(const QString &path, const QByteArray &bytes)
 class MainFormTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { setMessageSink(collect); }
+    void initTestCase() { setMessageSink(collectCaptioned); }
     void init();
     void cleanup();
     void gridToolsOpenTheMainWindowsDialogs();

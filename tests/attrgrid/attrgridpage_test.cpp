@@ -1,4 +1,5 @@
 #include "attrhost.h"
+#include "support/messagecapture.h"
 
 #include "textedit/fetch.h"
 #include "textedit/writeback.h"
@@ -31,14 +32,6 @@
 #include <QToolButton>
 
 #include <memory>
-
-namespace {
-QStringList g_messages;
-void collect(const QString &, const QString &text)
-{
-    g_messages << text;
-}
-}  // namespace
 
 class AttrGridPageTest : public QObject {
     Q_OBJECT

@@ -1,4 +1,5 @@
 #include "searchfixture.h"
+#include "support/messagecapture.h"
 
 #include "search/gui/resultgridmodel.h"
 #include "search/gui/resultgridview.h"
@@ -22,14 +23,6 @@
 #include <QToolButton>
 
 #include <memory>
-
-namespace {
-QStringList g_messages;
-void collect(const QString &, const QString &text)
-{
-    g_messages << text;
-}
-}  // namespace
 
 class SearchPageTest : public QObject {
     Q_OBJECT

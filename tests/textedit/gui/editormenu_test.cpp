@@ -11,6 +11,7 @@
 #include "ui/statuspanels.h"
 #include "state/mainstate.h"
 #include "ui/messages.h"
+#include "support/messagecapture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -32,12 +33,6 @@
 #include <memory>
 
 namespace {
-QStringList g_messages;
-void collect(const QString &, const QString &text)
-{
-    g_messages << text;
-}
-
 // Acts inside the next modal dialog's loop.
 void during(const std::function<void()> &f)
 {

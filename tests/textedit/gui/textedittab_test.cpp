@@ -1,4 +1,5 @@
 #include "support/hostfixture.h"
+#include "support/messagecapture.h"
 
 #include "ui/fonts.h"
 #include "textedit/gui/lineeditor.h"
@@ -25,14 +26,6 @@
 #include <memory>
 
 namespace {
-QStringList g_messages;
-std::function<void()> g_atMessage;  // looks at the state while a message shows
-void collect(const QString &, const QString &text)
-{
-    g_messages << text;
-    if (g_atMessage)
-        g_atMessage();
-}
 constexpr cad::WindowHandle kMainWindow = 77;
 
 // A pick during which the user clicks around the tab, as the host's own
