@@ -5,11 +5,12 @@ which, and whether it keeps the layering.
     scripts/include-graph.py [src-folder]
 
 Prints one line per folder with the folders it includes (the number of
-#include lines in brackets), then the same for the CMake link graph. Fails
-(exit status 1) when a pair of folders reaches each other both ways, when
-folders form a cycle, when a folder reaches one in a higher layer, or when
-ui reaches more than base. A folder missing from LAYERS fails too: a new
-folder takes its place there first.
+#include lines in brackets), then the same for the CMake link graph and
+the links no include needs. Fails (exit status 1) when a pair of folders
+reaches each other both ways, when folders form a cycle, when a folder
+reaches one in a higher layer, or when ui reaches more than base. A
+folder missing from LAYERS fails too: a new folder takes its place there
+first.
 """
 
 import os
@@ -161,6 +162,9 @@ def main():
     includes, links = include_graph(src), link_graph(src)
     show("Folder include graph (#include lines in brackets):", includes, True)
     show("Folder link graph (target_link_libraries of our targets):", links, False)
+    unused = [f"{a} -> {b}" for a in sorted(links) for b in sorted(links[a]) if b not in includes.get(a, ())]
+    if unused:
+        print("Linked, never included (links to drop?): " + ", ".join(unused))
     found = faults(includes, "includes") + faults(links, "links")
     for f in found:
         print(f"FAULT: {f}", file=sys.stderr)
