@@ -56,7 +56,7 @@ int runTalvoEditZ(int argc, char **argv)
         instance.markRunning();
         cad::setMainWindowHandle(cad::QtWindowApi::handleOf(&mainForm));
         mainForm.show();
-        const std::shared_ptr<void> builtInCad = startBuiltInCad(&mainForm);
+        const std::shared_ptr<void> builtInCad = startBuiltInCad(&mainForm, QCoreApplication::arguments());
         if (startupCheckRequested())
             scheduleStartupCheck(&mainForm);
 
