@@ -182,6 +182,16 @@ public:
         }
     }
 
+    // The drawings a command line names; a wrong encoding opens none.
+    void openArguments(const QStringList &arguments)
+    {
+        const DrawingArguments args = drawingArguments(arguments);
+        if (!args.error.isEmpty())
+            ShowMessage(args.error, m_mainWindow);
+        else
+            open(args.files, args.encoding);
+    }
+
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         switch (event->type()) {
@@ -275,14 +285,10 @@ std::shared_ptr<void> startBuiltInCad(QWidget *mainWindow, const QStringList &ar
 {
     (void)mainWindow;
 #if defined(TALVO_HAVE_CADHOST_GUI)
-    const DrawingArguments args = drawingArguments(arguments);
     auto cad = std::make_shared<BuiltInCad>(mainWindow);
     if (kHostWithoutFiles)
         cad->start(true);
-    if (!args.error.isEmpty())
-        ShowMessage(args.error, mainWindow);
-    else
-        cad->open(args.files, args.encoding);
+    cad->openArguments(arguments);
     if (mainWindow)
         mainWindow->raise();
     return cad;
@@ -294,5 +300,16 @@ std::shared_ptr<void> startBuiltInCad(QWidget *mainWindow, const QStringList &ar
 #else
     (void)arguments;
     return {};
+#endif
+}
+
+void openDrawingArguments(const std::shared_ptr<void> &builtInCad, const QStringList &arguments)
+{
+#if defined(TALVO_HAVE_CADHOST_GUI)
+    if (builtInCad)
+        guarded([&] { std::static_pointer_cast<BuiltInCad>(builtInCad)->openArguments(arguments); });
+#else
+    (void)builtInCad;
+    (void)arguments;
 #endif
 }

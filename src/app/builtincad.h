@@ -27,3 +27,6 @@ DrawingArguments drawingArguments(const QStringList &arguments);
 // drawing window on every platform. The host runs, and drops are taken,
 // as long as the returned object lives.
 std::shared_ptr<void> startBuiltInCad(QWidget *mainWindow, const QStringList &arguments);
+// Opens the drawings `arguments` names (a later start's command line) in
+// what startBuiltInCad returned, as if they had been given at its start.
+void openDrawingArguments(const std::shared_ptr<void> &builtInCad, const QStringList &arguments);

@@ -22,8 +22,12 @@
 int runTalvoEditZ(int argc, char **argv)
 {
     SingleInstance instance;
-    if (!instance.acquire())
-        return 0;  // silently: the running one is not even brought forward
+    if (!instance.acquire()) {
+        // Silently; drawings named here (a file dropped on the program)
+        // open in the running one.
+        instance.handOverArguments();
+        return 0;
+    }
 
     TalvoApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("TalvoEditZ"));
@@ -57,10 +61,14 @@ int runTalvoEditZ(int argc, char **argv)
         cad::setMainWindowHandle(cad::QtWindowApi::handleOf(&mainForm));
         mainForm.show();
         const std::shared_ptr<void> builtInCad = startBuiltInCad(&mainForm, QCoreApplication::arguments());
+        instance.setArgumentReceiver([cad = std::weak_ptr<void>(builtInCad)](const QStringList &arguments) {
+            openDrawingArguments(cad.lock(), arguments);
+        });
         if (startupCheckRequested())
             scheduleStartupCheck(&mainForm);
 
         rc = app.exec();
+        instance.setArgumentReceiver({});
         cad::setMainWindowHandle(0);
     }
     // The record arrays of the pages (textList, searchList, blkList,

@@ -735,7 +735,7 @@ TEST(ProgramDrawingHost, Cp932FileFetchedWrittenBackAndSavedInShiftJis)
 }
 
 // The real program started with a DXF file shows it in its drawing
-// window, and ends normally with it.
+// window, takes the file of a second start, and ends normally.
 TEST(ProgramProcess, StartedWithADxfFileShowsItInTheDrawingWindow)
 {
     QTemporaryDir dir;
@@ -757,6 +757,18 @@ TEST(ProgramProcess, StartedWithADxfFileShowsItInTheDrawingWindow)
             return main != nullptr;
         },
         60000));
+
+    // A file dropped on the exe while it runs (a second start with it)
+    // opens in the running program's drawing window.
+    const QString other = QDir::toNativeSeparators(dir.filePath(QStringLiteral("配線.dxf")));
+    ASSERT_TRUE(QFile::copy(path, other));
+    Process second(windowsPath(TALVO_PROGRAM_EXE), L"\"" + other.toStdWString() + L"\"");
+    ASSERT_TRUE(second.started);
+    EXPECT_EQ(second.waitForExit(30000), 0);
+    EXPECT_TRUE(waitFor(
+        [&] { return windowOf(program.info.dwProcessId, L"\u914D\u7DDA.dxf" + kDrawingHostTitle) != nullptr; }, 30000));
+    EXPECT_EQ(markerWindows(), 1);
+
     PostMessageW(main, WM_CLOSE, 0, 0);
     EXPECT_EQ(program.waitForExit(30000), 0);
     EXPECT_EQ(markerWindows(), 0);
