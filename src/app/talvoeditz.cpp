@@ -15,8 +15,8 @@
 #include "cad/windowapi.h"
 
 #ifdef _WIN32
+#include "app/programwindowapi_win.h"
 #include "cad/com/comsession.h"
-#include "cad/win/win32windowapi.h"
 #endif
 
 int runTalvoEditZ(int argc, char **argv)
@@ -35,7 +35,7 @@ int runTalvoEditZ(int argc, char **argv)
     // COM for the GUI thread before the message filter, ended after it;
     // the real CAD's windows are reached through Win32.
     cad::com::ComSession comSession;
-    cad::win::Win32WindowApi windowApi;
+    ProgramWindowApi windowApi;
 #else
     cad::QtWindowApi windowApi;
 #endif

@@ -7,6 +7,7 @@
 
 #include "app/appfiles.h"
 #include "app/builtincad.h"
+#include "app/programwindowapi_win.h"
 #include "app/mainform.h"
 #include "attrgrid/gui/attrgridmodel.h"
 #include "attrgrid/gui/attrgridpage.h"
@@ -719,6 +720,16 @@ TEST(ProgramDrawingHost, Cp932FileFetchedWrittenBackAndSavedInShiftJis)
         EXPECT_TRUE(waitFor([&] { return window->isModified(); }));
         EXPECT_TRUE(window->save());
         EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+
+        // The search tab's locate marker lands in the drawing window's view.
+        {
+            cad::WindowApi *previous = &cad::windowApi();
+            ProgramWindowApi programWindows;
+            cad::setWindowApi(&programWindows);
+            cad::ZoomToPoint(cad::AttachCad(), cad::fromPoint({10, 20, 0}), 2, false, 0.1);
+            cad::setWindowApi(previous);
+            EXPECT_TRUE(window->view()->marker().has_value());
+        }
 
         // Closing the drawing window gives the program back to COM.
         EXPECT_TRUE(window->close());
