@@ -92,6 +92,18 @@ constexpr bool kHostWithoutFiles = false;
 constexpr bool kHostWithoutFiles = true;
 #endif
 
+// While the host stands in for the user's CAD it answers whichever CAD
+// the program targets (the target CAD list may name AutoCAD).
+class StandIn final : public cad::RunningObjects {
+public:
+    explicit StandIn(cadhost::Host &host) : m_host(host) {}
+    std::u16string classIdFromProgId(std::u16string_view) override { return cadhost::Host::kClassId; }
+    cad::Object activeObject(std::u16string_view classId) override { return m_host.activeObject(classId); }
+
+private:
+    cadhost::Host &m_host;
+};
+
 // The first local .dxf file among dropped URLs.
 QString droppedDxf(const QMimeData *mime)
 {
@@ -122,9 +134,10 @@ public:
     ~BuiltInCad() override
     {
         m_window.reset();
-        m_host.reset();
         if (m_handedOver)
             cad::setRunningObjects(m_previous);
+        m_standIn.reset();
+        m_host.reset();
     }
 
     // The host with its window shown; a host stopped by closing its
@@ -134,7 +147,8 @@ public:
         if (!m_host) {
             m_previous = &cad::runningObjects();
             m_host = std::make_unique<cadhost::Host>();  // installs itself as the running objects
-            m_handedOver = true;
+            m_standIn = std::make_unique<StandIn>(*m_host);
+            installHost();
             m_placeholder = !sample;
             if (sample)
                 cadhost::buildSampleDrawing(m_host->drawing());
@@ -149,8 +163,7 @@ public:
             m_host->start();
             if (!m_handedOver) {
                 m_previous = &cad::runningObjects();
-                m_host->install();
-                m_handedOver = true;
+                installHost();
             }
         }
         const bool shown = m_window->isVisible();
@@ -176,9 +189,10 @@ public:
         m_placeholder = false;
         if (opened == 0 && !started && !kHostWithoutFiles) {
             // Nothing to work on: the program stays with the CAD.
-            m_window.reset();
-            m_host.reset();
             restoreRunningObjects();
+            m_window.reset();
+            m_standIn.reset();
+            m_host.reset();
         }
     }
 
@@ -242,6 +256,15 @@ private:
             restoreRunningObjects();
     }
 
+    void installHost()
+    {
+        if (kHostWithoutFiles)
+            m_host->install();
+        else
+            cad::setRunningObjects(m_standIn.get());
+        m_handedOver = true;
+    }
+
     // The CAD reached through COM is the program's again.
     void restoreRunningObjects()
     {
@@ -275,6 +298,7 @@ private:
     bool m_handedOver = false;                  // the host is the running objects
     bool m_placeholder = false;                 // the host's first drawing is an empty stand-in
     std::unique_ptr<cadhost::Host> m_host;
+    std::unique_ptr<StandIn> m_standIn;
     std::unique_ptr<cadhost::DrawingWindow> m_window;  // observes the host: goes first
 };
 

@@ -690,7 +690,8 @@ TEST(ProgramDrawingHost, Cp932FileFetchedWrittenBackAndSavedInShiftJis)
     });
     boxWatch.start(20);
     cad::RunningObjects *com = &cad::runningObjects();
-    cad::TargetProgID = cad::kDefaultProgID;
+    // The target CAD list names another CAD: the host stands in for it.
+    cad::TargetProgID = u"AutoCAD.Application";
     {
         TTalvoMainForm form(AppFiles::inDirectory(dir.filePath(QStringLiteral("files"))));
         form.show();
@@ -737,6 +738,7 @@ TEST(ProgramDrawingHost, Cp932FileFetchedWrittenBackAndSavedInShiftJis)
         cad::setMainWindowHandle(0);
     }
     boxWatch.stop();
+    cad::TargetProgID = cad::kDefaultProgID;
     QFile saved(path);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     QByteArray expected = QByteArray::fromStdString(jwStyleDrawing());
