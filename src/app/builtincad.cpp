@@ -122,12 +122,11 @@ class BuiltInCad : public QObject {
 public:
     explicit BuiltInCad(QWidget *mainWindow) : m_mainWindow(mainWindow)
     {
-        if (mainWindow) {
+        if (mainWindow)
             mainWindow->setAcceptDrops(true);
-            mainWindow->installEventFilter(this);
-        }
         // The pages' editors and grids take drops of their own: the
-        // application's filter sees a file before they do.
+        // application's filter sees a file before they do (and sees the
+        // main window's close).
         qApp->installEventFilter(this);
     }
 

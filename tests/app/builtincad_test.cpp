@@ -20,7 +20,10 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QMessageBox>
 #include <QMimeData>
+#include <QAbstractButton>
+#include <QTimer>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -57,6 +60,7 @@ private slots:
     void wrongEncodingIsReportedAndOpensNothing();
     void dxfDroppedOnTheMainWindowOpensInTheDrawingWindow();
     void jwStyleFileFetchedEditedWrittenBackAndSaved();
+    void closingTheMainWindowAsksOnceAboutChanges();
 
 private:
     cadhost::DrawingWindow *drawingWindow() const;
@@ -229,6 +233,42 @@ void BuiltInCadTest::jwStyleFileFetchedEditedWrittenBackAndSaved()
     expected.replace("\n  1\nABC\n", "\n  1\nABC\x89\xFC\x92\xE8\n");
     expected.replace("AC1009\n", "AC1009\n  9\n$DWGCODEPAGE\n  3\nANSI_932\n");
     QCOMPARE(readAll(path), expected);
+}
+
+void BuiltInCadTest::closingTheMainWindowAsksOnceAboutChanges()
+{
+    const QString path = writeJwStyle();
+    m_cad = startBuiltInCad(m_form.get(), {"TalvoEditZ", path});
+    cadhost::DrawingWindow *window = drawingWindow();
+    QVERIFY(window);
+    QStringList questions;
+    QMessageBox::StandardButton answer = QMessageBox::Cancel;
+    QTimer answering;
+    connect(&answering, &QTimer::timeout, &answering, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            questions << box->text();
+            box->button(answer)->click();
+        }
+    });
+    answering.start(10);
+    // The sample drawing changed: each answer is asked for once.
+    window->tabs()->setCurrentIndex(0);
+    QTRY_VERIFY(window->filePath().isEmpty());
+    pickEverythingOnNextPick(window);
+    m_form->textTab()->SpeedButton1->click();
+    QStringList lines = m_form->textTab()->editor->lines();
+    QVERIFY(!lines.isEmpty());
+    lines[0] += QStringLiteral("改");
+    m_form->textTab()->editor->setLines(lines);
+    m_form->textTab()->SpeedButton2->click();
+    QTRY_VERIFY(window->isWindowModified());
+
+    QVERIFY(!m_form->close());
+    QCOMPARE(questions.size(), 1);
+    answer = QMessageBox::Discard;
+    QVERIFY(m_form->close());
+    QCOMPARE(questions.size(), 2);
+    QVERIFY2(questions[1].contains(QStringLiteral("Drawing1.dwg への変更を保存しますか")), qPrintable(questions[1]));
 }
 
 QTEST_MAIN(BuiltInCadTest)
