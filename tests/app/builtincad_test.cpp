@@ -16,6 +16,7 @@
 
 #include "support/drawingpick.h"
 #include "support/jwdrawing.h"
+#include "support/messagecapture.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -33,12 +34,6 @@
 #include <memory>
 
 namespace {
-
-QStringList g_messages;
-void collect(const QString &, const QString &text)
-{
-    g_messages << text;
-}
 
 QByteArray readAll(const QString &path)
 {
