@@ -57,10 +57,12 @@ configure_args=(
   --enable-static --disable-shared --disable-dyload --with-data-packaging=static
   --disable-tools --disable-tests --disable-samples --disable-extras --disable-icuio --disable-layoutex
 )
-# Regex opens the English character and word break iterators; the other
-# rules and dictionaries root.res names are never opened by it.
+# Regex opens the English character and word break iterators; words in
+# Han and kana runs come from the dictionary and ja.res. The other rules
+# and dictionaries root.res names are never opened by it.
 data_items=(
-  brkitr/root.res brkitr/en.res brkitr/res_index.res brkitr/char.brk brkitr/word.brk brkitr/cjdict.dict
+  brkitr/root.res brkitr/en.res brkitr/ja.res brkitr/res_index.res
+  brkitr/char.brk brkitr/word.brk brkitr/cjdict.dict
   unames.icu uemoji.icu ulayout.icu nfkc.nrm nfkc_cf.nrm
 )
 compilers="CC=x86_64-w64-mingw32-gcc-posix CXX=x86_64-w64-mingw32-g++-posix"

@@ -12,7 +12,7 @@ build="${TALVO_WIN_QT_BUILD_DIR:-$root/build-windows-qt}"
 zip="$(realpath -m "${TALVO_WIN_ZIP:-$root/TalvoEditZ-win64.zip}")"
 
 "$root/scripts/setup.sh" zip unzip wine wine64 xvfb xauth x11-utils fonts-vlgothic
-TALVO_WIN_QT_BUILD_DIR="$build" "$root/scripts/windows-build.sh" TalvoEditZ
+TALVO_WIN_QT_BUILD_DIR="$build" "$root/scripts/windows-build.sh" TalvoEditZ talvoedit-batch
 
 work="$(mktemp -d)"
 trap 'WINEPREFIX="$work/prefix" wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT

@@ -14,10 +14,15 @@ build="${TALVO_WIN_BUILD_DIR:-$root/build-windows}"
 qtbuild="${TALVO_WIN_QT_BUILD_DIR:-$root/build-windows-qt}"
 
 "$root/scripts/setup.sh" g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev binutils-mingw-w64-x86-64 \
-  mingw-w64-tools libwine-dev wine wine64 googletest cmake ninja-build xvfb xauth fonts-vlgothic
+  mingw-w64-tools libwine-dev wine wine64 googletest cmake ninja-build xvfb xauth fonts-vlgothic python3-ezdxf
+
+# The batch tool's ICU (about two minutes on two cores, once per machine).
+"$root/scripts/windows-icu.sh" >&2
+icu="$("$root/scripts/windows-icu.sh" --check | tail -n1)"
 
 cmake -S "$root" -B "$build" -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
+  -DICU_ROOT="$icu" -DCMAKE_FIND_ROOT_PATH="$icu" \
   -DTALVO_WITH_QT=OFF -DTALVO_BUILD_TESTS=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
 cmake --build "$build" --target talvo_wintests -j "$(nproc)"
 

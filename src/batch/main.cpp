@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <iostream>
 
@@ -18,9 +19,11 @@
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
+#include <windows.h>
+
+#include <fcntl.h>
 #include <io.h>
 #include <shellapi.h>
-#include <windows.h>
 #else
 #include <unistd.h>
 #endif
@@ -170,6 +173,29 @@ tools::Radix radixOf(int r)
     return r == 16 ? tools::Radix::Hexadecimal : r == 8 ? tools::Radix::Octal : tools::Radix::Decimal;
 }
 
+#ifdef _WIN32
+UINT consoleCodePage = 0;
+
+void restoreConsoleCodePage()
+{
+    SetConsoleOutputCP(consoleCodePage);
+}
+#endif
+
+// The same bytes on every system: UTF-8, and no CR added before LF (the
+// TSV rows carry their own CR LF). A console is told to show UTF-8 and
+// gets its code page back at exit, since it outlives the tool.
+void setUpOutput()
+{
+#ifdef _WIN32
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+    consoleCodePage = GetConsoleOutputCP();
+    if (consoleCodePage != 0 && consoleCodePage != CP_UTF8 && SetConsoleOutputCP(CP_UTF8))
+        std::atexit(restoreConsoleCodePage);
+#endif
+}
+
 std::vector<std::string> arguments(int argc, char **argv)
 {
     std::vector<std::string> args;
@@ -192,9 +218,7 @@ std::vector<std::string> arguments(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
-#ifdef _WIN32
-    SetConsoleOutputCP(CP_UTF8);
-#endif
+    setUpOutput();
     CLI::App app{"talvoedit-batch: DXF 図面の文字列を一括編集します (TEXT, ATTRIB, MTEXT)。\n"
                  "Edits the strings of many DXF drawings at once. 既定は確認のみ / dry run by default.",
                  "talvoedit-batch"};
