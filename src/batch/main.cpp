@@ -37,10 +37,54 @@ std::u16string u16(const std::string &s)
     return dxf::fromUtf8(s);
 }
 
+#ifdef _WIN32
+// What the tool changes in its console, put back at exit: the console
+// outlives the tool.
+UINT savedCodePage = 0;
+HANDLE errConsole = INVALID_HANDLE_VALUE;
+DWORD savedErrMode = 0;
+bool errModeChanged = false;
+bool errFollowsEscapes = false;
+
+void restoreConsole()
+{
+    if (savedCodePage != 0)
+        SetConsoleOutputCP(savedCodePage);
+    if (errModeChanged)
+        SetConsoleMode(errConsole, savedErrMode);
+}
+#endif
+
+// The same bytes on every system: UTF-8, and no CR added before LF (the
+// TSV rows carry their own CR LF). A console is told to show UTF-8 and,
+// for the progress line's escape sequences, to follow them.
+void setUpOutput()
+{
+#ifdef _WIN32
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+    const UINT codePage = GetConsoleOutputCP();
+    if (codePage != 0 && codePage != CP_UTF8 && SetConsoleOutputCP(CP_UTF8))
+        savedCodePage = codePage;
+    errConsole = GetStdHandle(STD_ERROR_HANDLE);
+    DWORD mode = 0;
+    if (GetConsoleMode(errConsole, &mode)) {
+        errFollowsEscapes = (mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
+        if (!errFollowsEscapes && SetConsoleMode(errConsole, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING)) {
+            savedErrMode = mode;
+            errModeChanged = errFollowsEscapes = true;
+        }
+    }
+    std::atexit(restoreConsole);
+#endif
+}
+
+// The progress line needs a terminal; on Windows one that follows escape
+// sequences (not before Windows 10).
 bool stderrIsTerminal()
 {
 #ifdef _WIN32
-    return _isatty(_fileno(stderr)) != 0;
+    return errFollowsEscapes;
 #else
     return isatty(fileno(stderr)) != 0;
 #endif
@@ -171,29 +215,6 @@ int runCommon(const Common &c, EditJob job)
 tools::Radix radixOf(int r)
 {
     return r == 16 ? tools::Radix::Hexadecimal : r == 8 ? tools::Radix::Octal : tools::Radix::Decimal;
-}
-
-#ifdef _WIN32
-UINT consoleCodePage = 0;
-
-void restoreConsoleCodePage()
-{
-    SetConsoleOutputCP(consoleCodePage);
-}
-#endif
-
-// The same bytes on every system: UTF-8, and no CR added before LF (the
-// TSV rows carry their own CR LF). A console is told to show UTF-8 and
-// gets its code page back at exit, since it outlives the tool.
-void setUpOutput()
-{
-#ifdef _WIN32
-    _setmode(_fileno(stdout), _O_BINARY);
-    _setmode(_fileno(stderr), _O_BINARY);
-    consoleCodePage = GetConsoleOutputCP();
-    if (consoleCodePage != 0 && consoleCodePage != CP_UTF8 && SetConsoleOutputCP(CP_UTF8))
-        std::atexit(restoreConsoleCodePage);
-#endif
 }
 
 std::vector<std::string> arguments(int argc, char **argv)

@@ -172,6 +172,17 @@ class DryRuns(unittest.TestCase):
         self.assertEqual([(row[4], row[5], row[3]) for row in r.rows()],
                          [("W101", "W001", "SENBAN"), ("W102", "W002", "SENBAN"), ("W104", "W003", "SENBAN")])
 
+    def test_globs_follow_the_file_names_case_rules(self):
+        d = fresh("glob")
+        r = Run(d, "find", "盤-", "panel/**/*.DXF")
+        self.assertEqual(r.rc, 2)
+        if WINDOWS:  # the damaged file is found too
+            self.assertEqual(sorted({row[0] for row in r.rows()}), [shown(R12), shown(R2004), shown(R2018)])
+            self.assertIn(shown(DAMAGED) + ": エラー: ", r.err)
+        else:
+            self.assertEqual(r.rows(), [])
+            self.assertIn("panel/**/*.DXF: 一致するファイルがありません", r.err)
+
     def test_exit_status_and_help(self):
         d = fresh("exit")
         self.assertEqual(Run(d, "find", "盤-", R12).rc, 0)
