@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Cross-builds the Qt-free Windows parts with mingw-w64 (the batch tool
 # with the ICU of scripts/windows-icu.sh, built first when missing) and
-# runs their tests under Wine (ctest label "wine"), then the COM benchmark; then the
-# Windows program's tests (label "winprogram") under Wine on a virtual
-# display, when the mingw-w64 Qt of scripts/windows-qt.sh is there (else
+# runs their tests under Wine (ctest label "wine"), then the COM
+# benchmark; then the Windows program's tests (label "winprogram") under
+# Wine on a virtual display, when the mingw-w64 Qt of scripts/windows-qt.sh is there (else
 # one line says they were skipped and why; that script builds it once,
 # about 22 minutes on two cores). Debian 12; installs mingw-w64, Wine, Xvfb
 # and a Japanese font when missing (run as root or with sudo).
