@@ -5,8 +5,9 @@
 # benchmark; then the Windows program's tests (label "winprogram") under
 # Wine on a virtual display, when the mingw-w64 Qt of scripts/windows-qt.sh
 # is there (else one line says they were skipped and why; that script
-# builds it once, about 22 minutes on two cores). Debian 12; installs mingw-w64, Wine, Xvfb
-# and a Japanese font when missing (run as root or with sudo).
+# builds it once, about 22 minutes on two cores). Debian 12; installs
+# mingw-w64, Wine, Xvfb, a Japanese font and ezdxf (the batch test's
+# drawings) when missing (run as root or with sudo).
 # Build directories: $TALVO_WIN_BUILD_DIR (default build-windows/) and
 # $TALVO_WIN_QT_BUILD_DIR (default build-windows-qt/).
 set -euo pipefail
