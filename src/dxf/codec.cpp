@@ -231,8 +231,11 @@ std::u16string Codec::decode(std::string_view bytes, bool *clean) const
         text = m_page.decode(bytes, clean);
     }
     // Carets first: an escaped caret ("\U+005E") starts no control character.
-    text = decodeCarets(text);
-    return m_escapes ? decodeEscapes(text) : text;
+    if (text.find(u'^') != std::u16string::npos)
+        text = decodeCarets(text);
+    if (m_escapes && text.find(u'\\') != std::u16string::npos)
+        text = decodeEscapes(text);
+    return text;
 }
 
 std::string Codec::encode(std::u16string_view plain) const
