@@ -71,6 +71,12 @@ void RestoreMainWindow()
     BringWindowToFront(w);
 }
 
+void MainWindowToFront()
+{
+    if (WindowHandle w = mainWindowHandle())
+        BringWindowToFront(w);
+}
+
 Variant GetTempSelectionSet(const Object &doc)
 {
     Variant result;

@@ -56,6 +56,11 @@ void fillPickList(QComboBox *combo, const QStringList &items, int k)
 {
     combo->clear();
     combo->addItems(sortedPickList(items));
+    selectPickIndex(combo, k);
+}
+
+void selectPickIndex(QComboBox *combo, int k)
+{
     combo->setCurrentIndex(pickIndex(k, combo->count()));
     if (combo->currentIndex() < 0 && combo->isEditable())
         combo->setEditText(QString());

@@ -25,4 +25,6 @@ int pickIndex(int k, int count);
 
 // Replaces the combo's items by `items` sorted and selects by pickIndex.
 void fillPickList(QComboBox *combo, const QStringList &items, int k);
+// Selects by pickIndex among the items the combo holds.
+void selectPickIndex(QComboBox *combo, int k);
 QStringList pickListItems(const QComboBox *combo);

@@ -7,7 +7,7 @@
 #include "tools/gui/talvorenbanform.h"
 #include "tools/gui/talvotikanform.h"
 
-#include "state/mainstate.h"
+#include "state/busystate.h"
 #include "ui/messages.h"
 #include "ui/guard.h"
 #include "ui/qstr.h"
@@ -23,28 +23,6 @@
 #include <QTextDocument>
 #include <QToolButton>
 
-namespace {
-
-tools::Lines toLines(const QStringList &list)
-{
-    tools::Lines lines;
-    lines.reserve(size_t(list.size()));
-    for (const QString &s : list)
-        lines.push_back(fromQ(s));
-    return lines;
-}
-
-QStringList toList(const tools::Lines &lines)
-{
-    QStringList list;
-    list.reserve(qsizetype(lines.size()));
-    for (const std::u16string &s : lines)
-        list << toQ(s);
-    return list;
-}
-
-}  // namespace
-
 // One long command of the program, with "中止" enabled: every page refuses
 // its commands (the editor is read-only) until it ends, so nothing done
 // during the pumps is overwritten. Refused (false) while another command
@@ -54,7 +32,7 @@ class EditorMenu::Run {
 public:
     explicit Run(EditorMenu &m)
         : pacer(PumpMessages, m.m_clock)
-        , command(m.m_state.busy, CommandOwner::TextTab)
+        , command(m.m_tab.busyState(), CommandOwner::TextTab)
         , m_menu(m)
     {
         if (command)
@@ -76,13 +54,11 @@ private:
     EditorMenu &m_menu;
 };
 
-EditorMenu::EditorMenu(TextEditTab &tab, MainState &state, QMenu *menu, QAction *about, Dialogs dialogs,
-                       QWidget *mainWindow)
+EditorMenu::EditorMenu(TextEditTab &tab, QMenu *menu, QAction *about, Dialogs dialogs, QWidget *mainWindow)
     : QObject(&tab)
     , PopupMenu1(menu)
     , m_tab(tab)
     , m_editor(tab.editor)
-    , m_state(state)
     , m_dialogs(dialogs)
     , m_mainWindow(mainWindow)
 {
@@ -177,7 +153,7 @@ void EditorMenu::build(QAction *about)
 
 bool EditorMenu::busy() const
 {
-    return m_state.busy.busy();
+    return m_tab.isBusy();
 }
 
 void EditorMenu::PopupMenu1Popup()
@@ -245,9 +221,9 @@ void EditorMenu::changeAllLines(const LinesCommand &command)
     Run run(*this);
     if (!run)
         return;
-    tools::Lines lines = toLines(m_editor->lines());
+    tools::Lines lines = fromQ(m_editor->lines());
     command(lines, run.pacer, run.command.runFlag());
-    m_editor->setLines(toList(lines));  // one update; empties the control's history
+    m_editor->setLines(toQ(lines));  // one update; empties the control's history
 }
 
 void EditorMenu::changeSelection(const QTextCursor &selection, const QString &selected, const LinesCommand &command)
@@ -314,7 +290,7 @@ void EditorMenu::N23Click(QAction *sender)
         return;
     // Lines are written back in place, each only when it changed: the
     // control's history and caret stay as they were.
-    const tools::Lines before = toLines(m_editor->lines());
+    const tools::Lines before = fromQ(m_editor->lines());
     tools::Lines lines = before;
     const std::size_t visited = tools::convertLines(lines, found->second, run.pacer, run.command.runFlag());
     m_editor->beginUpdate();
@@ -415,7 +391,7 @@ void EditorMenu::N17Click()
     if (dialog.execFor(m_mainWindow, TTalvoRenbanForm::Target::Editor) != QDialog::Accepted)
         return;
     m_tab.UndoMark(true);
-    const QStringList strings = toList(tools::serialStrings(dialog.run()));
+    const QStringList strings = toQ(tools::serialStrings(dialog.run()));
     if (strings.isEmpty())
         return;
     if (dialog.placement() == TTalvoRenbanForm::Placement::Insert)

@@ -16,7 +16,6 @@ class TextEditTab;
 class TTalvoKasanForm;
 class TTalvoRenbanForm;
 class TTalvoTikanForm;
-struct MainState;
 
 // The line editor's context menu PopupMenu1: clipboard commands, width
 // conversions of the whole text or the selection, replace, number
@@ -36,7 +35,7 @@ public:
     // Fills `menu` (PopupMenu1) around its "バージョン情報" item `about`,
     // which the main window owns and handles; routes the editor's Ctrl+C
     // and Ctrl+X. `mainWindow` hands its stay-on-top state to the dialogs.
-    EditorMenu(TextEditTab &tab, MainState &state, QMenu *menu, QAction *about, Dialogs dialogs, QWidget *mainWindow);
+    EditorMenu(TextEditTab &tab, QMenu *menu, QAction *about, Dialogs dialogs, QWidget *mainWindow);
 
     // The clock that paces message pumping in long commands (tests).
     void setPacerClock(tools::MessagePacer::Clock clock) { m_clock = std::move(clock); }
@@ -88,7 +87,6 @@ private:
 
     TextEditTab &m_tab;
     LineEditor *m_editor;
-    MainState &m_state;
     Dialogs m_dialogs;
     QWidget *m_mainWindow;
     std::map<QAction *, tools::Conversion> m_conversions;
