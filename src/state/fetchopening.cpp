@@ -11,6 +11,7 @@ FetchOpening::FetchOpening(BusyState &busy, CommandOwner owner, const std::funct
     if (clear)
         clear();
     m_back.armed = true;
+    m_back.restore = activation.minimiseMainWindow;
     if (!cad::IsCadRunning())
         return;
     m_doc = cad::AttachActiveDocument(activation.minimiseMainWindow, activation.sendEscape);
@@ -27,7 +28,10 @@ FetchOpening::MainWindowBack::~MainWindowBack()
     if (!armed)
         return;
     try {
-        cad::RestoreMainWindow();
+        if (restore)
+            cad::RestoreMainWindow();
+        else
+            cad::MainWindowToFront();
     } catch (const std::exception &) {
         // No error may leave a destructor (an earlier one may be on its way
         // out): the main window then stays as it is.

@@ -11,7 +11,8 @@
 // state (refused while another runs: then nothing else happens), the page
 // clears what it shows, the CAD is looked for and, when it runs, attached
 // with its window in front. From the clearing on, the main window comes
-// back (restored and in front) when the opening ends, by any path.
+// back when the opening ends, by any path: restored and in front after a
+// pick that minimised it, else only in front.
 class FetchOpening {
 public:
     struct Activation {
@@ -42,6 +43,7 @@ public:
 private:
     struct MainWindowBack {
         bool armed = false;
+        bool restore = true;  // it was minimised for a pick
         ~MainWindowBack();
     };
 

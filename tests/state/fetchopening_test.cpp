@@ -87,12 +87,17 @@ TEST_F(FetchOpeningTest, RefusedWhileAnotherCommandRunsDoesNothing)
     EXPECT_TRUE(busy.runsFor(CommandOwner::Search));
 }
 
-TEST_F(FetchOpeningTest, ActivationWithoutMinimisingOrEscape)
+TEST_F(FetchOpeningTest, WithoutAPickTheMainWindowOnlyComesToTheFront)
 {
-    FetchOpening open(busy, CommandOwner::Search, nullptr, {.minimiseMainWindow = false, .sendEscape = false});
-    ASSERT_TRUE(open);
-    EXPECT_FALSE(logged("minimise 77"));
-    EXPECT_EQ(win.escapes, 0);
+    {
+        FetchOpening open(busy, CommandOwner::Search, nullptr, {.minimiseMainWindow = false, .sendEscape = false});
+        ASSERT_TRUE(open);
+        EXPECT_FALSE(logged("minimise 77"));
+        EXPECT_EQ(win.escapes, 0);
+        win.clearLog();
+    }
+    EXPECT_FALSE(logged("normal 77"));
+    EXPECT_TRUE(logged("foreground 77"));
 }
 
 TEST_F(FetchOpeningTest, AnUnknownCadRaisesYetEndsTheCommandAndBringsTheWindowBack)

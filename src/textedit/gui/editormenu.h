@@ -1,11 +1,14 @@
 #pragma once
 
 #include "tools/linecommands.h"
+#include "tools/number.h"
+#include "tools/replace.h"
 
 #include <QObject>
 
 #include <functional>
 #include <map>
+#include <optional>
 
 class LineEditor;
 class QAction;
@@ -73,10 +76,14 @@ private:
     void build(QAction *about);
     QAction *item(const char *name, const QString &caption, void (EditorMenu::*handler)(), QAction *before);
     QAction *separator(const char *name, QAction *before);
-    bool busy() const;
     void convertAll(tools::Conversion conversion);
     void convertSelection(tools::Conversion conversion);
     void putSelection(const QTextCursor &selection, const tools::LineSplit &split);
+    // The dialog's options; nothing when cancelled, when the search text
+    // is empty or the addend is 0. `search` goes into both replace fields
+    // when the editor has lines.
+    std::optional<tools::ReplaceOptions> askReplace(const QString &search);
+    std::optional<tools::AdditionOptions> askAddition();
     // One command over lines, with the Undo snapshot, "中止" and paced
     // pumping: all lines of the editor (one update), or the lines of
     // `selected`, put back over `selection`.
