@@ -17,7 +17,6 @@
 #include "ui/guard.h"
 #include "ui/messages.h"
 #include "ui/numberfield.h"
-#include "ui/onelinefield.h"
 #include "ui/pagecontrols.h"
 #include "ui/picklist.h"
 #include "ui/qstr.h"
@@ -43,17 +42,8 @@ TextEditTab::TextEditTab(TextDocument &doc, BusyState &busy, QStatusBar *status,
     Label3 = makeLabel(this, QStringLiteral("Label3"), QStringLiteral("dX :"), 213, 5);
     Edit1 = makeNumberField(this, QStringLiteral("Edit1"), 240, 2, 71, 22);
     SpeedButton8 = makeButton(this, QStringLiteral("SpeedButton8"), QStringLiteral("ATTR"), 6, 23, 49, 22);
-    ComboBox1 = new QComboBox(this);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ComboBox1->setEditable(true);
-    // Typed text never becomes an item: the tag list dialog adds tags, and
-    // every item is written to the tag list file at close.
-    ComboBox1->setInsertPolicy(QComboBox::NoInsert);
-    keepOneLine(ComboBox1->lineEdit());  // a tag with a line break would split the tag list file
-    ComboBox1->setMaxVisibleItems(16);
-    // A chosen entry shows from its start: the tag before the colon counts.
-    connect(ComboBox1, &QComboBox::activated, ComboBox1, [this] { ComboBox1->lineEdit()->setCursorPosition(0); });
-    ComboBox1->setGeometry(58, 22, 126, 22);
+    // Typed text never becomes an item: the tag list dialog adds tags.
+    ComboBox1 = makePickList(this, QStringLiteral("ComboBox1"), 58, 22, 126, 22, true);
     // SpeedButton9 sits right of it: a long entry takes a smaller font.
     fitComboFont(ComboBox1, ComboBox1->font().pixelSize() > 0 ? ComboBox1->font().pixelSize() : 12);
     SpeedButton9 = makeButton(this, QStringLiteral("SpeedButton9"), QStringLiteral("..."), 184, 23, 23, 22);
