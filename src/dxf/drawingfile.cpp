@@ -205,13 +205,19 @@ private:
 
 std::vector<cad::Point> arcPath(const cad::Point &c, double r, double from, double to)
 {
-    while (to <= from)
-        to += 2 * std::numbers::pi;
-    const int steps = std::max(2, int(std::ceil((to - from) / (2 * std::numbers::pi) * 64)));
+    // Angles are what the file says, of any size: the sweep goes counter-
+    // clockwise and is at most one turn, so the step count stays small.
+    constexpr double kTurn = 2 * std::numbers::pi;
+    double sweep = to - from;
+    if (sweep > kTurn)
+        sweep = kTurn;
+    else if (sweep <= 0)
+        sweep = std::fmod(sweep, kTurn) + kTurn;
+    const int steps = std::max(2, int(std::ceil(sweep / kTurn * 64)));
     std::vector<cad::Point> path;
     path.reserve(std::size_t(steps) + 1);
     for (int i = 0; i <= steps; ++i) {
-        const double a = from + (to - from) * i / steps;
+        const double a = from + sweep * i / steps;
         path.push_back({c.x + r * std::cos(a), c.y + r * std::sin(a), c.z});
     }
     return path;
@@ -809,7 +815,8 @@ DrawingFile DrawingFile::load(std::string bytes, cadhost::Drawing &drawing, std:
         cadhost::Layer l;
         l.name = codec.decode(f.name(2));
         l.handle = fromUtf8(f.name(5));
-        l.colour = int(std::abs(f.integer(62, 7)));
+        l.colour = int(std::clamp<long long>(f.integer(62, 7), -256, 256));
+        l.colour = std::abs(l.colour);  // negative: the layer is off
         l.locked = (f.integer(70, 0) & 4) != 0;
         layers.push_back(std::move(l));
     }

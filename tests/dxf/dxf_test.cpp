@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -789,11 +790,44 @@ TEST(DxfCodePages, EveryNameCadsWriteHasItsConverter)
 
 // --- Damaged files --------------------------------------------------------------------------
 
+// Values any writer may put in a file: angles far beyond a turn and a
+// layer colour at the integer's limit open and draw in a bounded outline.
+TEST(DxfErrors, ExtremeAnglesAndColoursOpenWithBoundedOutlines)
+{
+    auto file = [](const std::string &from, const std::string &to) {
+        return "  0\nSECTION\n  2\nTABLES\n  0\nTABLE\n  2\nLAYER\n 70\n1\n  0\nLAYER\n  2\nL\n 70\n0\n"
+               " 62\n-9223372036854775808\n  6\nCONTINUOUS\n  0\nENDTAB\n  0\nENDSEC\n"
+               "  0\nSECTION\n  2\nENTITIES\n  0\nARC\n  8\nL\n 10\n1.0\n 20\n2.0\n 30\n0.0\n 40\n1.0\n"
+               " 50\n"
+               + from + "\n 51\n" + to + "\n  0\nENDSEC\n  0\nEOF\n";
+    };
+    const std::pair<const char *, const char *> angles[]
+        = {{"1e54", "-3"}, {"-1e300", "1e300"}, {"1e300", "-1e300"}, {"0", "360"}, {"10", "370"}, {"350", "10"}};
+    for (const auto &[from, to] : angles) {
+        SCOPED_TRACE(std::string(from) + " -> " + to);
+        const std::string bytes = file(from, to);
+        Drawing d;
+        const dxf::DrawingFile f = dxf::DrawingFile::load(bytes, d);
+        EXPECT_EQ(f.render(d), bytes);
+        ASSERT_EQ(d.modelSpace().size(), 1u);
+        const Entity *arc = d.entity(d.modelSpace()[0]);
+        ASSERT_NE(arc, nullptr);
+        EXPECT_GE(arc->path.size(), 3u);
+        EXPECT_LE(arc->path.size(), 65u);
+        for (const cad::Point &p : arc->path)
+            EXPECT_NEAR(std::hypot(p.x - 1, p.y - 2), 1.0, 1e-9);
+        ASSERT_NE(d.layer(u"L"), nullptr);
+        EXPECT_GE(d.layer(u"L")->colour, 0);
+    }
+}
+
 TEST(DxfErrors, DamagedFilesSayWhereAndOpenNothing)
 {
     const std::string good = slurp(kDrawings / "r2010_utf8.dxf");
     const std::size_t textAt = good.find("\nTEXT\n");
     const std::size_t pointValue = good.find(" 10\n", textAt) + 4;
+    // Cut between two tags: ezdxf's timestamps move any fixed offset.
+    const std::size_t tagBoundary = good.find("\n  0\n", good.size() / 2) + 1;
     std::string badNumber = good;
     badNumber.replace(pointValue, 1, "x");
     std::string badCode = good;
@@ -812,7 +846,7 @@ TEST(DxfErrors, DamagedFilesSayWhereAndOpenNothing)
         const char *expected;
     };
     const Case cases[] = {
-        {"truncated in a section", good.substr(0, good.size() / 2 - good.size() / 2 % 2), 0, "\"0 ENDSEC\""},
+        {"truncated in a section", good.substr(0, tagBoundary), 0, "\"0 ENDSEC\""},
         {"truncated after a code", good.substr(0, codeLine + 4), lineAt(good, codeLine) + 1, "グループ 8 の値"},
         {"empty", "", 1, "\"0 SECTION\" または \"0 EOF\""},
         {"binary", binary, 1, "テキスト形式の DXF"},
