@@ -22,6 +22,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -133,6 +134,23 @@ private slots:
         form.reset();
         h.reset();
         blocks.clear();
+    }
+
+    // The grid's fetch speaks for the text tab's attribute mode and empties
+    // its labels, yet leaves the text tab's records and their kind alone.
+    void aGridFetchTellsTheTextTabThroughTheMainWindow()
+    {
+        TextDocument &text = form->textDocument();
+        text.textList.assign(2, Talvo{});
+        text.textListATTmode = false;
+        tab()->Label1->setText(QStringLiteral("x"));
+        tab()->Label2->setText(QStringLiteral("y"));
+        fetchGrid([] {});
+        QVERIFY(text.ATTmode);
+        QVERIFY(!text.textListATTmode);
+        QCOMPARE(text.textList.size(), std::size_t(2));
+        QVERIFY(tab()->Label1->text().isEmpty());
+        QVERIFY(tab()->Label2->text().isEmpty());
     }
 
     // The search empties "SSTEMP", the set the fetch reads its items from.
