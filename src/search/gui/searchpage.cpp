@@ -185,11 +185,6 @@ void SearchPage::applySettings(const Settings &s)
     setEdit3UpperCase(s.UpperCase);  // also when the box kept its state
 }
 
-void SearchPage::setEdit3UpperCase(bool on)
-{
-    m_upperCase = on;
-}
-
 bool SearchPage::isActivePage() const
 {
     for (QWidget *w = parentWidget(); w; w = w->parentWidget())

@@ -40,7 +40,7 @@ public:
     void applySettings(const Settings &s);
 
     // Edit3 turns typed letters to upper case while this is on.
-    void setEdit3UpperCase(bool on);
+    void setEdit3UpperCase(bool on) { m_upperCase = on; }
     bool edit3UpperCase() const { return m_upperCase; }
 
     // The cells behind StringGrid2 (text and record number per row).
