@@ -1,16 +1,19 @@
 // talvoedit-batch's replace over a project of 200 drawings × 2,000 TEXTs:
 // a dry run and an applied run (all cores), beside an ezdxf script (open →
 // replace → save, one file after another) measured in the same run on the
-// first files. Reports files/s, MB/s and the peak memory of the process.
+// first files. Reports files/s, MB/s, the peak memory of the process, and
+// what one worker adds at most against the largest file.
 #include "batch/commands.h"
 
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -135,9 +138,52 @@ void BM_EzdxfReplace(benchmark::State &state)
                                                 benchmark::Counter::kIsRate);
 }
 
+// Memory one worker adds while it applies the replace to every file in
+// turn: the process's peak resident size over its size before, against
+// the largest file (Linux: /proc/self/clear_refs resets the peak).
+long statusKb(const char *field)
+{
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.starts_with(field))
+            return std::atol(line.c_str() + std::strlen(field));
+    return 0;
+}
+
+void BM_AppliedPerWorkerPeak(benchmark::State &state)
+{
+    const auto &files = project();
+    std::FILE *null = std::fopen("/dev/null", "w");
+    batch::Console console{null, null, false, true, true, 1};
+    double largest = 0;
+    for (const fs::path &p : files)
+        largest = std::max(largest, double(fs::file_size(p)) / 1e6);
+    long before = 0, peak = 0;
+    bool forward = true;
+    for (auto _ : state) {
+        std::ofstream("/proc/self/clear_refs") << "5";
+        before = statusKb("VmRSS:");
+        batch::EditJob job;
+        job.operation.kind = batch::TextOperation::Kind::Replace;
+        job.operation.search = forward ? u"盤-" : u"PNL-";
+        job.operation.replacement = forward ? u"PNL-" : u"盤-";
+        job.apply = true;
+        forward = !forward;
+        batch::runEdit(files, {}, job, console);
+        peak = statusKb("VmHWM:");
+    }
+    std::fclose(null);
+    const double workerMb = double(peak - before) * 1024 / 1e6;
+    state.counters["worker_MB"] = workerMb;
+    state.counters["largest_file_MB"] = largest;
+    state.counters["worker_per_file"] = workerMb / largest;
+}
+
 BENCHMARK(BM_DryRunReplace)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_AppliedReplace)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_EzdxfReplace)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_AppliedPerWorkerPeak)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 }  // namespace
 

@@ -1,13 +1,19 @@
 // Opening, changing one string in and saving a large DXF drawing: 100,000
 // TEXTs and 10,000 block references with three attributes each, spliced
 // into an ezdxf-made R2010 file. Also reports the peak memory of one
-// open + change + save in a fresh process against the file size, and
-// ezdxf's time for the same open and save, measured in the same run.
+// open + change + save in a fresh process against the file size, ezdxf's
+// time for the same open and save, and dxflib's parse of the file (when
+// built with it), measured in the same run.
 #include "dxf/drawingfile.h"
 
 #include "cadhost/drawing.h"
 
 #include <benchmark/benchmark.h>
+
+#ifdef TALVO_HAVE_DXFLIB
+#include <dl_creationadapter.h>
+#include <dl_dxf.h>
+#endif
 
 #include <chrono>
 #include <cstdio>
@@ -178,6 +184,23 @@ void BM_EzdxfOpenAndSave(benchmark::State &state)
 }
 BENCHMARK(BM_EzdxfOpenAndSave)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
+#ifdef TALVO_HAVE_DXFLIB
+// dxflib (Debian's libdxflib-dev) parsing the same file: a streaming
+// reader that calls back per entity and keeps nothing.
+void BM_DxflibParse(benchmark::State &state)
+{
+    const fs::path &path = bigDrawing();
+    for (auto _ : state) {
+        DL_CreationAdapter ignore;
+        DL_Dxf reader;
+        if (!reader.in(path.string(), &ignore))
+            state.SkipWithError("dxflib could not read the file");
+    }
+    state.counters["file_MB"] = double(fs::file_size(path)) / 1e6;
+}
+BENCHMARK(BM_DxflibParse)->Unit(benchmark::kMillisecond)->Iterations(3);
+#endif
+
 int measureMemory(const char *path)
 {
     cadhost::Drawing d;
@@ -196,6 +219,9 @@ int main(int argc, char **argv)
 {
     if (argc == 3 && std::string(argv[1]) == "--measure-memory")
         return measureMemory(argv[2]);
+#ifndef TALVO_HAVE_DXFLIB
+    std::fprintf(stderr, "Built without dxflib (libdxflib-dev): its parse time is not measured.\n");
+#endif
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

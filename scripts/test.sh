@@ -4,8 +4,9 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/setup.sh"
 # The DXF tests make and check their drawings with ezdxf and read what they
-# save with GDAL's DXF driver too.
-"$root/scripts/setup.sh" python3-ezdxf gdal-bin
+# save with GDAL's DXF driver too; the DXF benchmark times dxflib's reader
+# on its drawing beside ours.
+"$root/scripts/setup.sh" python3-ezdxf gdal-bin libdxflib-dev
 "$root/scripts/build.sh" -DTALVO_BUILD_TESTS=ON "$@"
 build="${TALVO_BUILD_DIR:-$root/build}"
 cd "$build"

@@ -21,18 +21,22 @@ find "$work/stage" \( -name '*.exe' -o -name '*.dll' \) -exec x86_64-w64-mingw32
 rm -f "$zip"
 (cd "$work/stage" && zip -qr9 "$zip" TalvoEditZ)
 
-# The check: only the zip's files, a new prefix, the program's window.
+# The check: only the zip's files, a new prefix, the program's window and,
+# started with a DXF file as a Jw_cad user starts it, its drawing window.
 mkdir -p "$work/unpacked"
+printf '  0\nSECTION\n  2\nENTITIES\n  0\nTEXT\n  8\n0\n 10\n0.0\n 20\n0.0\n 40\n2.5\n  1\n\x93\xFA\x96\x7B\n  0\nENDSEC\n  0\nEOF\n' \
+  >"$work/check.dxf"
 unzip -q "$zip" -d "$work/unpacked"
 export WINEPREFIX="$work/prefix" WINEDEBUG=-all
 wineboot -i >/dev/null 2>&1 || true
 wineserver -w
 started=0
 if xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
-  wine "$1" >/dev/null 2>&1 &
+  cd "$(dirname "$1")/../.." && wine "$1" check.dxf >/dev/null 2>&1 &
   pid=$!
   for _ in $(seq 1 120); do
-    if xwininfo -root -tree | grep -q "\"TalvoEdit"; then
+    windows="$(xwininfo -root -tree)"
+    if grep -q "\"TalvoEdit" <<<"$windows" && grep -q "\"check.dxf - TalvoEditZ" <<<"$windows"; then
       kill -0 "$pid" 2>/dev/null && exit 0
     fi
     kill -0 "$pid" 2>/dev/null || exit 1
@@ -44,12 +48,12 @@ fi
 wineserver -k 2>/dev/null || true
 
 files="$(unzip -Z1 "$zip" | grep -vc '/$')"
-unzip -Z1 "$zip" | grep -qx 'TalvoEditZ/qtbase_ja.qm' || { echo "windows-package.sh: the zip lacks qtbase_ja.qm" >&2; exit 1; }
+unzip -Z1 "$zip" | grep -x 'TalvoEditZ/qtbase_ja.qm' >/dev/null || { echo "windows-package.sh: the zip lacks qtbase_ja.qm" >&2; exit 1; }
 printf '%s: %s, %s files, %s unpacked\n' "$(basename "$zip")" "$(du -h "$zip" | cut -f1)" "$files" \
   "$(du -sh "$work/unpacked/TalvoEditZ" | cut -f1)"
 if [ $started = 1 ]; then
-  echo "checked: the zip's TalvoEditZ.exe starts in a fresh Wine prefix"
+  echo "checked: the zip's TalvoEditZ.exe starts in a fresh Wine prefix and shows a DXF file in its drawing window"
 else
-  echo "windows-package.sh: the zip's TalvoEditZ.exe did not show its window in a fresh Wine prefix" >&2
+  echo "windows-package.sh: the zip's TalvoEditZ.exe did not show its window and the drawing window in a fresh Wine prefix" >&2
   exit 1
 fi

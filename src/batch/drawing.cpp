@@ -1,5 +1,7 @@
 #include "batch/drawing.h"
 
+#include "base/unicode.h"
+
 #include <algorithm>
 #include <cctype>
 #include <system_error>
@@ -125,6 +127,10 @@ std::string encodingProblemOf(const dxf::DrawingFile &file)
             continue;
         if (!knownPage)
             return "文字コードが分かりません ($DWGCODEPAGE \"" + headerValue(doc, "$DWGCODEPAGE") + "\")";
+        // Plain UTF-8 decodes to U+FFFD only where it is invalid or holds one.
+        const bool plainUtf8 = codec.unicode() && v.find('\\') == std::string_view::npos;
+        if (plainUtf8 && base::isUtf8(v) && v.find("\xEF\xBF\xBD") == std::string_view::npos)
+            continue;
         if (codec.decode(v).find(u'\uFFFD') != std::u16string::npos)
             return "行 " + std::to_string(dxf::Document::lineOf(i) + 1) + ": "
                    + (codec.unicode() ? std::string("UTF-8") : "コードページ " + std::to_string(codec.codePage()))
@@ -138,6 +144,7 @@ std::string encodingProblemOf(const dxf::DrawingFile &file)
 std::unique_ptr<BatchDrawing> openDrawing(const std::filesystem::path &path)
 {
     auto d = std::make_unique<BatchDrawing>();
+    d->drawing.setUndoRecording(false);  // saved and dropped, never undone
     d->file = dxf::DrawingFile::load(dxf::readFile(path), d->drawing);
     d->mtexts = dxf::readMTexts(d->file.document(), d->file.codec());
     d->targets = collect(d->drawing, d->mtexts);
@@ -162,6 +169,7 @@ void writeDrawing(std::unique_ptr<BatchDrawing> &d, const std::vector<NewText> &
                   [](const dxf::Patch &a, const dxf::Patch &b) { return a.first < b.first; });
         std::string bytes = d->file.document().render(patches);
         auto again = std::make_unique<BatchDrawing>();
+        again->drawing.setUndoRecording(false);
         again->file = dxf::DrawingFile::load(std::move(bytes), again->drawing);
         again->mtexts = dxf::readMTexts(again->file.document(), again->file.codec());
         again->targets = collect(again->drawing, again->mtexts);

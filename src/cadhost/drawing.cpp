@@ -49,7 +49,8 @@ void Drawing::clear()
 {
     m_layers.clear();
     m_blocks.clear();
-    m_entities.clear();
+    m_chunks.clear();
+    m_firstSlot = m_seq + 1;
     m_owned.clear();
     m_handles.clear();
     m_sets.clear();
@@ -124,13 +125,14 @@ EntityId Drawing::loadEntity(Entity e)
         e.handle = std::move(wanted);
     }
     if (e.kind == EntityKind::Attribute) {
-        auto owner = m_entities.find(e.owner);
-        if (owner == m_entities.end() || owner->second.kind != EntityKind::Insert)
+        Entity *owner = stored(e.owner);
+        if (!owner || owner->kind != EntityKind::Insert)
             throw cad::Error(kKeyNotFound);
-        owner->second.attributes.push_back(e.id);
+        owner->attributes.push_back(e.id);
     }
-    put(e);
-    return e.id;
+    const EntityId id = e.id;
+    put(std::move(e));
+    return id;
 }
 
 // --- Building -----------------------------------------------------------------
@@ -261,7 +263,7 @@ EntityId Drawing::addInsert(const InsertSpec &desc)
         attrs.push_back(insertEntity(std::move(a)));
     };
     for (EntityId defId : entitiesOf(blockId)) {
-        const Entity &def = m_entities.at(defId);
+        const Entity &def = *stored(defId);
         if (def.kind != EntityKind::AttributeDefinition)
             continue;
         Entity a;
@@ -291,7 +293,7 @@ EntityId Drawing::addInsert(const InsertSpec &desc)
         a.height = 2.5 * desc.scale;
         addAttribute(std::move(a));
     }
-    m_entities.at(insId).attributes = std::move(attrs);
+    stored(insId)->attributes = std::move(attrs);
     notify(DrawingEvent::Entities);
     return insId;
 }
@@ -338,8 +340,7 @@ const std::vector<EntityId> &Drawing::entitiesOf(EntityId block) const
 
 const Entity *Drawing::entity(EntityId id) const
 {
-    auto it = m_entities.find(id);
-    return it == m_entities.end() ? nullptr : &it->second;
+    return stored(id);
 }
 
 const Entity *Drawing::entityByHandle(std::u16string_view handle) const
@@ -367,31 +368,56 @@ EntityId Drawing::insertEntity(Entity e)
     auto [id, h] = nextId();
     e.id = id;
     e.handle = h;
-    put(e);
+    put(std::move(e));
     return id;
 }
 
-void Drawing::put(const Entity &e)
+void Drawing::put(Entity e)
 {
-    m_entities[e.id] = e;
+    const std::uint64_t seq = std::uint64_t(e.id - kIdBase) / 8;
+    if (e.id < kIdBase || seq < m_firstSlot)
+        throw cad::Error(kKeyNotFound);  // not an id of this drawing since it was cleared
     auto &owned = m_owned[e.owner];
     auto pos = std::lower_bound(owned.begin(), owned.end(), e.id);
     if (pos == owned.end() || *pos != e.id)
         owned.insert(pos, e.id);
     m_handles[e.handle] = e.id;
+    const std::uint64_t slot = seq - m_firstSlot;
+    while (slot / kChunk >= m_chunks.size())
+        m_chunks.push_back(std::make_unique<Entity[]>(kChunk));
+    m_chunks[slot / kChunk][slot % kChunk] = std::move(e);
+}
+
+Entity *Drawing::stored(EntityId id) const
+{
+    if (id < kIdBase || (id - kIdBase) % 8 != 0)
+        return nullptr;
+    const std::uint64_t seq = std::uint64_t(id - kIdBase) / 8;
+    if (seq < m_firstSlot || (seq - m_firstSlot) / kChunk >= m_chunks.size())
+        return nullptr;
+    Entity &e = m_chunks[(seq - m_firstSlot) / kChunk][(seq - m_firstSlot) % kChunk];
+    return e.id == id ? &e : nullptr;
+}
+
+void Drawing::record(std::u16string_view label, EntityChange change)
+{
+    if (m_recordUndo)
+        m_history.record(label, std::move(change));
+    else
+        ++m_untracked;
 }
 
 void Drawing::remove(EntityId id)
 {
-    auto it = m_entities.find(id);
-    if (it == m_entities.end())
+    Entity *e = stored(id);
+    if (!e)
         return;
-    auto &owned = m_owned[it->second.owner];
+    auto &owned = m_owned[e->owner];
     auto pos = std::lower_bound(owned.begin(), owned.end(), id);
     if (pos != owned.end() && *pos == id)
         owned.erase(pos);
-    m_handles.erase(it->second.handle);
-    m_entities.erase(it);
+    m_handles.erase(e->handle);
+    *e = Entity{};  // frees its strings; id 0 marks the slot empty
 }
 
 // --- Editing ------------------------------------------------------------------------
@@ -412,10 +438,17 @@ void Drawing::modify(EntityId id, std::u16string_view label, const std::function
     after.source = current->source;
     if (after == *current)
         return;
-    EntityChange c{id, *current, after};
     ++m_revision;
-    put(after);
-    m_history.record(label, std::move(c));
+    // Same handle and owner: only the stored value changes.
+    Entity &slot = *stored(id);
+    if (m_recordUndo) {
+        EntityChange c{id, slot, after};
+        slot = std::move(after);
+        m_history.record(label, std::move(c));
+    } else {
+        slot = std::move(after);
+        ++m_untracked;
+    }
     notify(DrawingEvent::Entities);
 }
 
@@ -440,12 +473,12 @@ EntityId Drawing::copy(EntityId id)
             ac.source = a;
             EntityId acId = insertEntity(ac);
             attrs.push_back(acId);
-            m_history.record(u"Copy", EntityChange{acId, std::nullopt, m_entities.at(acId)});
+            record(u"Copy", EntityChange{acId, std::nullopt, *stored(acId)});
         }
     }
-    Entity &made = m_entities.at(newId);
+    Entity &made = *stored(newId);
     made.attributes = attrs;
-    m_history.record(u"Copy", EntityChange{newId, std::nullopt, made});
+    record(u"Copy", EntityChange{newId, std::nullopt, made});
     m_history.endGroup();
     notify(DrawingEvent::Entities);
     return newId;
@@ -464,11 +497,11 @@ void Drawing::erase(EntityId id)
     m_history.beginGroup(u"Delete");
     for (EntityId a : gone.attributes) {
         if (const Entity *att = entity(a)) {
-            m_history.record(u"Delete", EntityChange{a, *att, std::nullopt});
+            record(u"Delete", EntityChange{a, *att, std::nullopt});
             remove(a);
         }
     }
-    m_history.record(u"Delete", EntityChange{id, gone, std::nullopt});
+    record(u"Delete", EntityChange{id, gone, std::nullopt});
     remove(id);
     m_history.endGroup();
     notify(DrawingEvent::Entities);

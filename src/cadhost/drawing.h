@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -84,6 +85,9 @@ public:
     void endChange() { m_history.endGroup(); }
     // Ends an undo group left open however deep (the host stopped inside it).
     void closeOpenChanges() { m_history.closeGroup(); }
+    // Off: edits keep no undo snapshots (a tool that saves and drops the
+    // drawing never undoes); they still count as unsaved changes.
+    void setUndoRecording(bool on) { m_recordUndo = on; }
 
     // --- Undo ------------------------------------------------------------------
     void startUndoMark();
@@ -110,15 +114,22 @@ public:
 
 private:
     std::pair<EntityId, std::u16string> nextId();
-    EntityId insertEntity(Entity e);  // assigns id and handle
-    void put(const Entity &e);        // stores a snapshot (create or replace)
+    EntityId insertEntity(Entity e);    // assigns id and handle
+    Entity *stored(EntityId id) const;  // nullptr when erased or unknown
+    void put(Entity e);                 // stores a snapshot (create or replace)
+    void record(std::u16string_view label, EntityChange change);
     void remove(EntityId id);
     void apply(const UndoStep &step, bool forward);
     void checkUnlocked(const Entity &e) const;
 
     std::vector<Layer> m_layers;
     std::vector<Block> m_blocks;
-    std::map<EntityId, Entity> m_entities;
+    // Entities in slots by id, in chunks: ids count up, so a slot per id
+    // (id 0 once erased) costs less than a tree node per entity on a large
+    // drawing, and a stored entity never moves.
+    static constexpr std::size_t kChunk = 256;
+    std::vector<std::unique_ptr<Entity[]>> m_chunks;
+    std::uint64_t m_firstSlot = 0;                      // the id sequence number of slot 0
     std::map<EntityId, std::vector<EntityId>> m_owned;  // block → its entities by id
     std::map<std::u16string, EntityId> m_handles;       // upper-case handle → id
     SelectionSets m_sets;
@@ -128,6 +139,7 @@ private:
     std::uint64_t m_nextHandle = 0;  // 0: handles follow the ids
     std::uint64_t m_revision = 0;
     std::uint64_t m_untracked = 0;  // changes the undo history does not hold
+    bool m_recordUndo = true;
     std::map<int, Observer> m_observers;
     int m_nextObserver = 1;
 };

@@ -42,7 +42,8 @@ Document Document::parse(std::string bytes)
     for (const char *p = b.data(), *e = b.data() + n;
          (p = static_cast<const char *>(std::memchr(p, '\n', std::size_t(e - p)))) != nullptr; ++p)
         ++lines;
-    doc.m_tags.reserve(lines / 2 + 1);
+    doc.m_begins.reserve(lines / 2 + 1);
+    doc.m_codes.reserve(lines / 2 + 1);
 
     // The next line from `pos`: its text (without line end) and where the
     // following line starts.
@@ -58,7 +59,7 @@ Document Document::parse(std::string bytes)
 
     std::size_t pos = 0;
     while (pos < n) {
-        const std::size_t index = doc.m_tags.size();
+        const std::size_t index = doc.m_begins.size();
         const std::size_t line = lineOf(index);
         std::string_view codeText;
         const std::size_t valuePos = nextLine(pos, codeText);
@@ -73,25 +74,18 @@ Document Document::parse(std::string bytes)
         const std::size_t next = nextLine(valuePos, valueText);
         if (valuePos - pos > std::numeric_limits<std::uint16_t>::max())
             throw Error(line, "グループコード (整数)");
-        Tag t;
-        t.begin = std::uint32_t(pos);
-        t.valueOffset = std::uint16_t(valuePos - pos);
-        t.valueLength = std::uint32_t(valueText.size());
-        t.code = std::int16_t(code);
-        doc.m_tags.push_back(t);
+        doc.m_begins.push_back(std::uint32_t(pos));
+        doc.m_codes.push_back(std::int16_t(code));
         pos = next;
         doc.m_tagsEnd = next;
         if (code == 0 && trim(valueText) == "EOF") {
             break;  // what follows is kept as it is
         }
     }
-    if (!doc.m_tags.empty()) {
-        const std::string_view first = std::string_view(b).substr(0, doc.m_tags[0].valueOffset);
-        doc.m_padded = !first.empty() && first.front() == ' ';
-    }
+    doc.m_padded = !doc.m_begins.empty() && !b.empty() && b.front() == ' ';
 
     // Sections: "0 SECTION", "2 name", ..., "0 ENDSEC", then "0 EOF".
-    const std::size_t count = doc.m_tags.size();
+    const std::size_t count = doc.m_begins.size();
     auto skipComments = [&](std::size_t i) {
         while (i < count && doc.code(i) == 999)
             ++i;
@@ -128,10 +122,23 @@ Document Document::parse(std::string bytes)
     return doc;
 }
 
+std::size_t Document::valueBegin(std::size_t i) const
+{
+    // The reader made sure every code line ends in a line feed.
+    const char *p = m_bytes.data() + m_begins[i];
+    return std::size_t(static_cast<const char *>(std::memchr(p, '\n', m_bytes.size() - m_begins[i])) - m_bytes.data())
+           + 1;
+}
+
 std::string_view Document::value(std::size_t i) const
 {
-    const Tag &t = m_tags[i];
-    return std::string_view(m_bytes).substr(t.begin + t.valueOffset, t.valueLength);
+    const std::size_t from = valueBegin(i);
+    std::size_t to = end(i);
+    if (to > from && m_bytes[to - 1] == '\n')
+        --to;
+    if (to > from && m_bytes[to - 1] == '\r')
+        --to;
+    return std::string_view(m_bytes).substr(from, to - from);
 }
 
 std::string_view Document::trimmed(std::size_t i) const
@@ -141,13 +148,12 @@ std::string_view Document::trimmed(std::size_t i) const
 
 std::string_view Document::raw(std::size_t i) const
 {
-    const Tag &t = m_tags[i];
-    return std::string_view(m_bytes).substr(t.begin, end(i) - t.begin);
+    return std::string_view(m_bytes).substr(m_begins[i], end(i) - m_begins[i]);
 }
 
 bool Document::is(std::size_t i, int code, std::string_view v) const
 {
-    return i < m_tags.size() && m_tags[i].code == code && trimmed(i) == v;
+    return i < m_codes.size() && m_codes[i] == code && trimmed(i) == v;
 }
 
 double Document::real(std::size_t i) const
@@ -179,12 +185,13 @@ long long Document::integer(std::size_t i) const
 std::string Document::format(int code, std::string_view value, std::size_t near) const
 {
     std::string eol = "\r\n";
-    if (near < m_tags.size()) {
+    if (near < m_begins.size()) {
         const std::string_view r = raw(near);
+        const std::size_t valueOffset = valueBegin(near) - m_begins[near];
         if (!r.empty() && r.back() == '\n')
             eol = r.size() >= 2 && r[r.size() - 2] == '\r' ? "\r\n" : "\n";
         else  // the last line of the file: take its code line's end
-            eol = m_tags[near].valueOffset >= 2 && r[m_tags[near].valueOffset - 2] == '\r' ? "\r\n" : "\n";
+            eol = valueOffset >= 2 && r[valueOffset - 2] == '\r' ? "\r\n" : "\n";
     }
     std::string c = std::to_string(code);
     if (m_padded && c.size() < 3)
@@ -201,8 +208,8 @@ std::string Document::format(int code, std::string_view value, std::size_t near)
 std::string Document::render(const std::vector<Patch> &patches) const
 {
     auto offset = [&](std::size_t t) {
-        if (t < m_tags.size())
-            return std::size_t(m_tags[t].begin);
+        if (t < m_begins.size())
+            return std::size_t(m_begins[t]);
         return m_tagsEnd;
     };
     std::size_t extra = 0;

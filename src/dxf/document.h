@@ -21,16 +21,6 @@ private:
     std::size_t m_line = 0;
 };
 
-// One group: a code line and a value line, where they lie in the file.
-// Kept small: a large drawing has millions of them. Tags follow each other
-// without gaps, so a tag ends where the next begins.
-struct Tag {
-    std::uint32_t begin = 0;        // first byte of the code line
-    std::uint32_t valueLength = 0;  // without its line end
-    std::uint16_t valueOffset = 0;  // value line, from `begin`
-    std::int16_t code = 0;
-};
-
 // Replaces the tags [first, last) by `bytes` when a document is written;
 // first == last inserts before tag `first`.
 struct Patch {
@@ -39,7 +29,11 @@ struct Patch {
     std::string bytes;
 };
 
-// An ASCII DXF file as a list of tags over its unchanged bytes. Writing
+// An ASCII DXF file as a list of tags over its unchanged bytes: a tag (one
+// group, a code line and a value line) is where its code line starts and
+// its code, six bytes for each of the millions a large drawing has. Tags
+// follow each other without gaps, so a tag ends where the next begins.
+// Writing
 // with no patches gives the same bytes back: line ends (CR LF or LF, line
 // by line), padding of the codes and whatever follows "0 EOF" are kept.
 class Document {
@@ -50,9 +44,8 @@ public:
     // 4 GB or more.
     static Document parse(std::string bytes);
 
-    std::size_t size() const { return m_tags.size(); }
-    const Tag &tag(std::size_t i) const { return m_tags[i]; }
-    int code(std::size_t i) const { return m_tags[i].code; }
+    std::size_t size() const { return m_begins.size(); }
+    int code(std::size_t i) const { return m_codes[i]; }
     std::string_view value(std::size_t i) const;
     // The value with surrounding blanks removed, as numbers and names are read.
     std::string_view trimmed(std::size_t i) const;
@@ -74,10 +67,13 @@ public:
     std::string render(const std::vector<Patch> &patches) const;
 
 private:
-    std::size_t end(std::size_t i) const { return i + 1 < m_tags.size() ? m_tags[i + 1].begin : m_tagsEnd; }
+    std::size_t end(std::size_t i) const { return i + 1 < m_begins.size() ? m_begins[i + 1] : m_tagsEnd; }
+    // The value line's first byte: past the code line's end.
+    std::size_t valueBegin(std::size_t i) const;
 
     std::string m_bytes;
-    std::vector<Tag> m_tags;
+    std::vector<std::uint32_t> m_begins;  // first byte of each tag's code line
+    std::vector<std::int16_t> m_codes;
     std::size_t m_tagsEnd = 0;  // past the last tag; what follows "0 EOF" is kept as it is
     bool m_padded = false;
 };

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <fstream>
 #include <numbers>
 #include <optional>
 #include <tuple>
@@ -17,13 +18,15 @@ using cadhost::Entity;
 using cadhost::EntityId;
 using cadhost::EntityKind;
 
+// Tag indices fit 32 bits (a document is below 4 GB): a large drawing has
+// hundreds of thousands of records.
 struct DrawingFile::Record {
     EntityId id = 0;
     EntityKind kind = EntityKind::Line;
-    std::size_t begin = 0, end = 0;  // the entity's own tags
-    std::size_t groupEnd = 0;        // a reference: past its SEQEND
-    std::size_t attributes = 0;      // a reference: how many attribute records follow it
-    std::size_t owner = 0;           // block slot (0 model, 1 paper, 2.. blocks); an attribute: its reference's record
+    std::uint32_t begin = 0, end = 0;  // the entity's own tags
+    std::uint32_t groupEnd = 0;        // a reference: past its SEQEND
+    std::uint32_t attributes = 0;      // a reference: how many attribute records follow it
+    std::uint32_t owner = 0;  // block slot (0 model, 1 paper, 2.. blocks); an attribute: its reference's record
 };
 
 namespace {
@@ -223,16 +226,19 @@ std::vector<cad::Point> arcPath(const cad::Point &c, double r, double from, doub
     return path;
 }
 
-// What the drawing holds of one entity, as its tags say.
-Entity readEntity(const Document &doc, const Codec &codec, std::size_t begin, std::size_t end, EntityKind kind)
+// What the drawing holds of one entity, as its tags say. Without a codec
+// only the numbers are read: that finds every damage a read can raise.
+Entity readEntity(const Document &doc, const Codec *codec, std::size_t begin, std::size_t end, EntityKind kind)
 {
     const Fields f(doc, begin, end);
     constexpr double kDeg = std::numbers::pi / 180;
+    auto decode = [codec](std::string_view bytes) { return codec ? codec->decode(bytes) : std::u16string(); };
     Entity e;
     e.kind = kind;
-    e.handle = fromUtf8(f.name(5));
+    if (codec)
+        e.handle = fromUtf8(f.name(5));
     const std::size_t layer = f.find(8);
-    e.layer = layer == kNone ? u"0" : codec.decode(doc.trimmed(layer));
+    e.layer = layer == kNone ? u"0" : decode(doc.trimmed(layer));
     const cad::Point at = f.point(10).value_or(cad::Point{});
     e.insertionPoint = at;
     e.alignmentPoint = at;
@@ -240,7 +246,7 @@ Entity readEntity(const Document &doc, const Codec &codec, std::size_t begin, st
     case EntityKind::Text:
     case EntityKind::Attribute:
     case EntityKind::AttributeDefinition: {
-        e.text = codec.decode(f.raw(1));
+        e.text = decode(f.raw(1));
         e.height = f.real(40, 0);
         e.rotation = f.real(50, 0) * kDeg;
         e.widthFactor = f.real(41, 1);
@@ -250,9 +256,9 @@ Entity readEntity(const Document &doc, const Codec &codec, std::size_t begin, st
         if (!std::isfinite(e.oblique))
             e.oblique = 0;
         if (kind != EntityKind::Text)
-            e.tag = codec.decode(f.name(2));
+            e.tag = decode(f.name(2));
         if (kind == EntityKind::AttributeDefinition)
-            e.prompt = codec.decode(f.raw(3));
+            e.prompt = decode(f.raw(3));
         // ATTRIB and ATTDEF keep their field length in 73.
         const long long h = f.integer(72, 0);
         const long long v = f.integer(kind == EntityKind::Text ? 73 : 74, 0);
@@ -262,7 +268,7 @@ Entity readEntity(const Document &doc, const Codec &codec, std::size_t begin, st
         break;
     }
     case EntityKind::Insert:
-        e.blockName = codec.decode(f.name(2));
+        e.blockName = decode(f.name(2));
         e.scale = f.real(41, 1);
         e.rotation = f.real(50, 0) * kDeg;
         break;
@@ -730,6 +736,7 @@ void scanDocument(const Document &doc, DrawingFile::Scan &s)
         i = e + 1;
     }
     scanHandles(doc, headerEnd, n, s);
+    s.entities.shrink_to_fit();  // kept as long as the file is open
     if (!s.entitiesAt)
         s.entitiesAt = s.eof;
     if (s.version.empty())
@@ -831,7 +838,7 @@ DrawingFile DrawingFile::load(std::string bytes, cadhost::Drawing &drawing, std:
     // Every entity is read once to find damage before the drawing changes,
     // and again as it goes in: no second copy of a large drawing in memory.
     for (const Record &r : scan.entities)
-        readEntity(doc, codec, r.begin, r.end, r.kind);
+        readEntity(doc, nullptr, r.begin, r.end, r.kind);
 
     drawing.clear();
     drawing.setNextHandle(std::max<std::uint64_t>(
@@ -851,7 +858,7 @@ DrawingFile DrawingFile::load(std::string bytes, cadhost::Drawing &drawing, std:
         slots.push_back(drawing.loadBlock(std::move(b)));
     }
     for (Record &r : scan.entities) {
-        Entity e = readEntity(doc, codec, r.begin, r.end, r.kind);
+        Entity e = readEntity(doc, &codec, r.begin, r.end, r.kind);
         e.owner = r.kind == EntityKind::Attribute ? scan.entities[r.owner].id : slots[r.owner];
         r.id = drawing.loadEntity(std::move(e));
     }
@@ -1098,7 +1105,7 @@ std::string DrawingFile::renderWith(const cadhost::Drawing &drawing, std::vector
             placed.push_back({part.begin, seq++, part.id});
             if (!e)
                 continue;
-            const Entity was = readEntity(m_doc, m_codec, part.begin, part.end, part.kind);
+            const Entity was = readEntity(m_doc, &m_codec, part.begin, part.end, part.kind);
             if (!differs(was, *e))
                 continue;
             TagList tags(m_doc, part.begin, part.end);
@@ -1142,7 +1149,7 @@ std::string DrawingFile::renderWith(const cadhost::Drawing &drawing, std::vector
                             + "): 元になる図形がファイルにありません");
             std::string bytes;
             auto copyOne = [&](const Record &from, const Entity &made, const std::u16string &ownerHandle) {
-                const Entity was = readEntity(*doc, m_codec, from.begin, from.end, from.kind);
+                const Entity was = readEntity(*doc, &m_codec, from.begin, from.end, from.kind);
                 TagList tags(*doc, from.begin, from.end);
                 tags.dropGroups();
                 if (!restored && made.kind != EntityKind::Attribute)
@@ -1329,23 +1336,40 @@ void DrawingFile::save(cadhost::Drawing &drawing, const std::filesystem::path &p
 {
     std::vector<EntityId> order;
     std::uint64_t nextHandle = 0;
-    std::string bytes = renderWith(drawing, order, nextHandle);
     Document doc;
     Scan scan;
-    // What the disk holds is read back whole before it replaces the old
-    // file: a file that cannot be opened again never takes its place.
-    writeFileAtomically(path, bytes, [&](const std::filesystem::path &temp) {
-        std::string{}.swap(bytes);  // written; not kept beside the copy read back
+    // The new content is read as a file before it is written: a file that
+    // could not be opened again never takes the old one's place.
+    try {
+        doc = Document::parse(renderWith(drawing, order, nextHandle));
+        scanDocument(doc, scan);
+    } catch (const Error &e) {
+        throw Error(std::string("保存できません: 書き込む内容を読み直せません (") + e.what() + ")");
+    }
+    if (scan.entities.size() != order.size())
+        throw Error("書き込むファイルを読み直すと図形の数が違います");
+    // What the disk holds is read back whole and must be those bytes, in
+    // pieces rather than as a second copy of a large drawing.
+    writeFileAtomically(path, doc.bytes(), [&](const std::filesystem::path &temp) {
         if (g_readBackHook)
             g_readBackHook(temp);
-        try {
-            doc = Document::parse(readFile(temp));
-            scanDocument(doc, scan);
-        } catch (const Error &e) {
-            throw Error(std::string("書き込んだファイルを読み直せません (") + e.what() + ")");
+        const std::string &bytes = doc.bytes();
+        std::ifstream in(temp, std::ios::binary);
+        std::string chunk(std::min<std::size_t>(bytes.size(), std::size_t(1) << 20), '\0');
+        std::size_t at = 0;
+        while (in && at < bytes.size()) {
+            in.read(chunk.data(), std::streamsize(std::min(chunk.size(), bytes.size() - at)));
+            const std::size_t n = std::size_t(in.gcount());
+            if (std::string_view(chunk.data(), n) != std::string_view(bytes).substr(at, n))
+                throw Error("書き込んだファイルを読み直せません (" + std::to_string(at)
+                            + " バイト目から内容が違います)");
+            at += n;
         }
-        if (scan.entities.size() != order.size())
-            throw Error("書き込んだファイルを読み直すと図形の数が違います");
+        if (at < bytes.size())
+            throw Error("書き込んだファイルを読み直せません (" + std::to_string(at) + " / "
+                        + std::to_string(bytes.size()) + " バイトでファイルが途中で終わっています)");
+        if (in.peek() != std::char_traits<char>::eof())
+            throw Error("書き込んだファイルを読み直せません (書いたより長くなっています)");
     });
     commit(std::move(doc), scan, order, nextHandle, drawing);
 }

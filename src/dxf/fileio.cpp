@@ -73,20 +73,33 @@ void writeFileAtomically(const std::filesystem::path &path, std::string_view byt
         throw Error(shown(path) + " に保存できません: " + std::strerror(errno));
     bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     ok = std::fflush(f) == 0 && ok;
-#ifndef _WIN32
-    ok = ok && ::fsync(fileno(f)) == 0;
-#endif
-    const int err = errno;
+    int err = errno;
+#ifdef _WIN32
     ok = std::fclose(f) == 0 && ok;
+    f = nullptr;
+#elif defined(__linux__)
+    // The disk starts writing now; the check below runs meanwhile, and the
+    // fsync after it waits only for what is left.
+    if (ok)
+        ::sync_file_range(fileno(f), 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
     std::error_code ec;
     if (ok && check) {
         try {
             check(temp);
         } catch (const std::exception &e) {
+            if (f)
+                std::fclose(f);
             std::filesystem::remove(temp, ec);
             throw Error(shown(path) + " に保存できません: " + e.what());
         }
     }
+#ifndef _WIN32
+    // On the disk before it takes the old file's name.
+    ok = ok && ::fsync(fileno(f)) == 0;
+    err = errno;
+    ok = std::fclose(f) == 0 && ok;
+#endif
     if (ok) {
         // The new file keeps the old one's permissions.
         const auto status = std::filesystem::status(path, ec);

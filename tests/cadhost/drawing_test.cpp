@@ -167,6 +167,28 @@ TEST_F(DrawingTest, ChangeStateReturnsWithUndoAndMovesForEveryNewChange)
     EXPECT_NE(d.changeState(), saved);
 }
 
+TEST_F(DrawingTest, WithoutUndoRecordingEditsStillCountAsChanges)
+{
+    setText(t1, u"kept");
+    d.setUndoRecording(false);
+    const auto before = d.changeState();
+    const std::size_t steps = d.history().steps().size();
+    setText(t1, u"a");
+    const EntityId c = d.copy(ins);
+    d.erase(t2);
+    EXPECT_EQ(d.history().steps().size(), steps);
+    EXPECT_NE(d.changeState(), before);
+    EXPECT_EQ(text(t1), u"a");
+    EXPECT_EQ(d.entityByHandle(d.entity(t1)->handle)->id, t1);
+    EXPECT_EQ(d.entity(d.entity(c)->attributes[0])->owner, c);
+    EXPECT_EQ(d.entity(t2), nullptr);
+    // Recording again: the next edit is undone alone.
+    d.setUndoRecording(true);
+    setText(t1, u"b");
+    ASSERT_TRUE(d.undo());
+    EXPECT_EQ(text(t1), u"a");
+}
+
 TEST_F(DrawingTest, CopyAndEraseOfABlockReferenceTakeItsAttributes)
 {
     EntityId c = d.copy(ins);

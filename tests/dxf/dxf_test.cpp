@@ -559,6 +559,21 @@ TEST(DxfSave, FailedReadBackKeepsTheOldFileByteForByte)
         left.push_back(entry.path().filename());
     EXPECT_EQ(left, std::vector<fs::path>{"drawing.dxf"});
 
+    // A byte the disk changed in a value still parses: the bytes must be the ones written.
+    dxf::setReadBackHook([](const fs::path &temp) {
+        std::string bytes = slurp(temp);
+        bytes[bytes.find("XYZ")] = 'Q';
+        std::ofstream(temp, std::ios::binary | std::ios::trunc) << bytes;
+    });
+    try {
+        f.save(d, path);
+        ADD_FAILURE() << "saved";
+    } catch (const dxf::Error &e) {
+        EXPECT_NE(std::string(e.what()).find("内容が違います"), std::string::npos) << e.what();
+    }
+    dxf::setReadBackHook({});
+    EXPECT_EQ(slurp(path), kTinyR12);
+
     // Nothing was lost: the next save writes the edit.
     f.save(d, path);
     Drawing back;
