@@ -36,6 +36,7 @@ struct AttrGridData {
     std::vector<nAtt> attList;
     cells::CellMatrix cells{5, 5};
     cells::TUndoCells FUndoCells;  // StringGrid1's cell undo list
+    int sgUndoCnt = 0;             // cell edits of its latest group
     // The drawing the records came from; writes refuse to run in another.
     cad::DrawingIdentity drawing;
 

@@ -80,6 +80,12 @@ Object HandleToObject(const Object &doc, const std::u16string &handle)
     return o;
 }
 
+void MainWindowToFront()
+{
+    if (WindowHandle w = mainWindowHandle())
+        BringWindowToFront(w);
+}
+
 Variant GetTempSelectionSet(const Object &doc)
 {
     Variant result;

@@ -37,6 +37,9 @@ void BringWindowToFront(WindowHandle w);
 
 // Restores our main window after a pick and brings it to the front.
 void RestoreMainWindow();
+// Brings our main window to the front as it is (after a command the user
+// started from the keyboard).
+void MainWindowToFront();
 
 // The entity of a handle, through the document's HandleToObject (which
 // takes the handle by reference, so a strict server accepts it). Raises

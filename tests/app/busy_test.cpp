@@ -23,6 +23,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -128,6 +129,23 @@ private slots:
         blocks.clear();
     }
 
+    // The grid's fetch speaks for the text tab's attribute mode and empties
+    // its labels, yet leaves the text tab's records and their kind alone.
+    void aGridFetchTellsTheTextTabThroughTheMainWindow()
+    {
+        TextDocument &text = form->textDocument();
+        text.textList.assign(2, Talvo{});
+        text.textListATTmode = false;
+        tab()->Label1->setText(QStringLiteral("x"));
+        tab()->Label2->setText(QStringLiteral("y"));
+        fetchGrid([] {});
+        QVERIFY(text.ATTmode);
+        QVERIFY(!text.textListATTmode);
+        QCOMPARE(text.textList.size(), std::size_t(2));
+        QVERIFY(tab()->Label1->text().isEmpty());
+        QVERIFY(tab()->Label2->text().isEmpty());
+    }
+
     // The search empties "SSTEMP", the set the fetch reads its items from.
     void aSearchInsideAGridFetchIsRefused()
     {
@@ -142,7 +160,7 @@ private slots:
         QVERIFY(searchOff);
         QVERIFY(fieldOff);
         QCOMPARE(selects(), 0);
-        QCOMPARE(int(form->state().attr.blkList.size()), 3);
+        QCOMPARE(int(form->attrData().blkList.size()), 3);
         QCOMPARE(grid()->model()->cellText(1, 3), std::u16string(u"P-3"));
         QVERIFY(search()->SpeedButton14->isEnabled());
         QVERIFY(search()->Edit3->isEnabled());
@@ -165,7 +183,7 @@ private slots:
         QVERIFY(menuOff);
         QVERIFY(textOff);
         QCOMPARE(tab()->editor->lines(), QStringList{QStringLiteral("ab")});
-        QCOMPARE(int(form->state().attr.blkList.size()), 3);  // the fetch ran to its end
+        QCOMPARE(int(form->attrData().blkList.size()), 3);  // the fetch ran to its end
         QCOMPARE(h->host.callCount(u"StartUndoMark"), 0);
         QVERIFY(!tab()->editor->isReadOnly());
 
@@ -187,7 +205,7 @@ private slots:
     void shortcutsInsideAGridFetchWriteNothing()
     {
         searchAll([] {});
-        QCOMPARE(int(form->state().searchList.size()), 5);
+        QCOMPARE(int(form->searchDocument().searchList.size()), 5);
         QAbstractItemModel *results = search()->StringGrid2->model();
         QVERIFY(results->setData(results->index(0, 0), QStringLiteral("X0")));
         search()->CheckBox5->setChecked(true);  // Enter=更新
@@ -198,7 +216,7 @@ private slots:
             QTest::keyClick(tab()->editor, Qt::Key_Return, Qt::ControlModifier);
             QTest::keyClick(grid()->StringGrid1, Qt::Key_Z, Qt::ControlModifier);
         });
-        QCOMPARE(int(form->state().attr.blkList.size()), 3);
+        QCOMPARE(int(form->attrData().blkList.size()), 3);
         QCOMPARE(h->host.callCount(u"StartUndoMark"), 0);
         for (const cadhost::EntityId id : h->d.modelSpace())
             QVERIFY(h->d.entity(id)->text != u"X0" && h->d.entity(id)->text != u"typed");
@@ -212,7 +230,7 @@ private slots:
             tab()->SpeedButton5Click();
             search()->SpeedButton14Click();
         });
-        QCOMPARE(int(form->state().attr.blkList.size()), 3);
+        QCOMPARE(int(form->attrData().blkList.size()), 3);
 
         // The editor's conversion: the grid's abort passes it by, its own stops it.
         convertAll([&] { grid()->SpeedButton12Click(); });
@@ -229,10 +247,10 @@ private slots:
             grid()->SpeedButton12Click();
         });
         QVERIFY(ownAbortOn);
-        QCOMPARE(int(form->state().searchList.size()), 5);
+        QCOMPARE(int(form->searchDocument().searchList.size()), 5);
         searchAll([&] { search()->SpeedButton14->click(); });
-        QVERIFY(form->state().searchList.empty());
-        QVERIFY(!form->state().busy.busy());
+        QVERIFY(form->searchDocument().searchList.empty());
+        QVERIFY(!form->busy().busy());
     }
 };
 

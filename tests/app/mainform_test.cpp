@@ -6,6 +6,7 @@
 #include "ui/textfile.h"
 #include "app/mainform.h"
 #include "attrgrid/gui/attrgridpage.h"
+#include "search/gui/resultgridview.h"
 #include "textedit/gui/talvoattform.h"
 #include "tools/gui/talvokasanform.h"
 #include "tools/gui/talvorenbanform.h"
@@ -299,14 +300,15 @@ void MainFormTest::firstStartWithoutFiles()
     const QSize outer(324 + frame.left() + frame.right(), 320 + frame.top() + frame.bottom());
     QCOMPARE(form->pos(), QPoint((screen.width() - outer.width()) / 2, (screen.height() - outer.height()) / 2));
     QCOMPARE(form->PageControl1->currentIndex(), 0);
-    QCOMPARE((QList<bool>{form->CheckBox1->isChecked(), form->CheckBox2->isChecked(), form->CheckBox3->isChecked(),
-                          form->CheckBox4->isChecked(), form->CheckBox5->isChecked(), form->CheckBox6->isChecked(),
-                          form->CheckBox7->isChecked(), form->CheckBox8->isChecked()}),
+    QCOMPARE((QList<bool>{form->textTab()->CheckBox1->isChecked(), form->attrPage()->CheckBox2->isChecked(),
+                          form->searchPage()->CheckBox3->isChecked(), form->searchPage()->CheckBox4->isChecked(),
+                          form->searchPage()->CheckBox5->isChecked(), form->attrPage()->CheckBox6->isChecked(),
+                          form->attrPage()->CheckBox7->isChecked(), form->searchPage()->CheckBox8->isChecked()}),
              (QList<bool>{true, true, false, true, true, false, true, true}));
-    QCOMPARE(form->ComboBox1->currentText(), QStringLiteral("JCMNT1:コメント１"));
-    QCOMPARE(form->ComboBox2->count(), 5);
-    QCOMPARE(form->ComboBox2->currentText(), QStringLiteral("I/Oコメント,PIN1,IOADRS,JCMNT1,JCMNT2"));
-    QCOMPARE(form->ComboBox2->itemText(4), QStringLiteral("線番,SENBAN"));
+    QCOMPARE(form->textTab()->ComboBox1->currentText(), QStringLiteral("JCMNT1:コメント１"));
+    QCOMPARE(form->attrPage()->ComboBox2->count(), 5);
+    QCOMPARE(form->attrPage()->ComboBox2->currentText(), QStringLiteral("I/Oコメント,PIN1,IOADRS,JCMNT1,JCMNT2"));
+    QCOMPARE(form->attrPage()->ComboBox2->itemText(4), QStringLiteral("線番,SENBAN"));
     QVERIFY(form->searchPage()->edit3UpperCase());
 
     QVERIFY(form->close());
@@ -336,15 +338,15 @@ void MainFormTest::storedSettingsApplyAndIndexRules()
         auto form = makeForm();
         QCOMPARE(form->pos(), QPoint(-5000, 77));  // off every screen, unchanged
         QCOMPARE(toQ(cad::TargetProgID), QStringLiteral("My.CAD"));
-        QVERIFY(!form->CheckBox1->isChecked());
-        QVERIFY(form->CheckBox6->isChecked());
+        QVERIFY(!form->textTab()->CheckBox1->isChecked());
+        QVERIFY(form->attrPage()->CheckBox6->isChecked());
         QVERIFY(!form->searchPage()->edit3UpperCase());
-        QCOMPARE(form->ComboBox1->count(), 3);
-        QCOMPARE(form->ComboBox1->currentIndex(), 0);  // 7 is beyond the list
-        QCOMPARE(form->ComboBox1->currentText(), QStringLiteral("A:機"));
-        QCOMPARE(form->ComboBox2->currentIndex(), -1);  // negative: nothing
-        QCOMPARE(form->ComboBox2->currentText(), QString());
-        form->ComboBox1->setEditText(QStringLiteral("typed"));
+        QCOMPARE(form->textTab()->ComboBox1->count(), 3);
+        QCOMPARE(form->textTab()->ComboBox1->currentIndex(), 0);  // 7 is beyond the list
+        QCOMPARE(form->textTab()->ComboBox1->currentText(), QStringLiteral("A:機"));
+        QCOMPARE(form->attrPage()->ComboBox2->currentIndex(), -1);  // negative: nothing
+        QCOMPARE(form->attrPage()->ComboBox2->currentText(), QString());
+        form->textTab()->ComboBox1->setEditText(QStringLiteral("typed"));
         QVERIFY(form->close());
     }
     const QStringList ini = decodeText(readAll(path("TalvoEditZ.ini"))).lines;
@@ -401,16 +403,16 @@ void MainFormTest::resizeKeepsSearchColumnAsWideAsGrid()
     form->PageControl1->setCurrentIndex(2);
     for (const QSize size : {QSize(500, 420), QSize(330, 330)}) {
         form->resize(size);
-        QTRY_COMPARE(form->StringGrid2->width(), form->TEST->width());
-        QCOMPARE(form->StringGrid2->columnWidth(0), form->StringGrid2->width());
-        QCOMPARE(form->StringGrid2->geometry().bottom(), form->TEST->height() - 1);
+        QTRY_COMPARE(form->searchPage()->StringGrid2->width(), form->TEST->width());
+        QCOMPARE(form->searchPage()->StringGrid2->columnWidth(0), form->searchPage()->StringGrid2->width());
+        QCOMPARE(form->searchPage()->StringGrid2->geometry().bottom(), form->TEST->height() - 1);
     }
     // Hidden while the window resized: right once the page shows again.
     form->PageControl1->setCurrentIndex(0);
     form->resize(400, 380);
     form->PageControl1->setCurrentIndex(2);
-    QTRY_COMPARE(form->StringGrid2->columnWidth(0), form->StringGrid2->width());
-    QCOMPARE(form->StringGrid2->width(), form->TEST->width());
+    QTRY_COMPARE(form->searchPage()->StringGrid2->columnWidth(0), form->searchPage()->StringGrid2->width());
+    QCOMPARE(form->searchPage()->StringGrid2->width(), form->TEST->width());
 }
 
 void MainFormTest::versionMessage()

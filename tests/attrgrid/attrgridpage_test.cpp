@@ -9,7 +9,7 @@
 #include "attrgrid/gui/attrgridview.h"
 
 #include "cadhost/errors.h"
-#include "state/mainstate.h"
+#include "state/busystate.h"
 #include "ui/fonts.h"
 #include "ui/messages.h"
 #include "ui/statuspanels.h"
@@ -33,11 +33,19 @@
 
 #include <memory>
 
+// The page's data with what the main window keeps beside it: the busy
+// state, and the text tab's attribute mode, which the grid's fetch sets.
+struct PageState : AttrGridData {
+    BusyState busy;
+    bool ATTmode = false;
+    AttrGridData &attr = *this;
+};
+
 class AttrGridPageTest : public QObject {
     Q_OBJECT
 private:
     std::unique_ptr<AttrHost> h;
-    std::unique_ptr<MainState> state;
+    std::unique_ptr<PageState> state;
     std::unique_ptr<QStatusBar> status;
     std::unique_ptr<QMenu> menu;
     std::unique_ptr<AttrGridPage> page;
@@ -88,11 +96,12 @@ private slots:
         ids = {h->insert(u"EQ", 0, 30, {{u"NAME", u"P-1"}, {u"RATING", u"1kW"}}),
                h->insert(u"EQN", 0, 20, {{u"NAME", u"P-2"}}), h->insert(u"XY", 0, 15, {{u"NAME", u"xy"}}),
                h->insert(u"EQ", 0, 10, {{u"NAME", u"P-3"}, {u"RATING", u"3kW"}})};
-        state = std::make_unique<MainState>();
+        state = std::make_unique<PageState>();
         status = std::make_unique<QStatusBar>();
         addStatusPanels(status.get());
         menu = std::make_unique<QMenu>();
-        page = std::make_unique<AttrGridPage>(*state, status.get(), menu.get());
+        page = std::make_unique<AttrGridPage>(*state, state->busy, status.get(), menu.get());
+        QObject::connect(page.get(), &AttrGridPage::fetchStarted, [this] { state->ATTmode = true; });
         page->resize(316, 272);
         page->show();
     }
@@ -325,7 +334,7 @@ private slots:
         QWidget *vp = grid()->viewport();
         auto centre = [&](int col, int row) { return grid()->visualRect(at(col, row)).center(); };
         QTest::mousePress(vp, Qt::LeftButton, Qt::NoModifier, centre(1, 1));
-        QCOMPARE(state->startCol, 1);
+        QCOMPARE(page->startCol, 1);
         QTest::mouseMove(vp, centre(2, 3));
         cells::Selection s = page->selection();
         QCOMPARE(QRect(s.left, s.top, s.columns(), s.rows()), QRect(1, 1, 2, 3));
@@ -337,14 +346,14 @@ private slots:
         s = page->selection();
         QCOMPARE(QRect(s.left, s.top, s.columns(), s.rows()), QRect(1, 1, 1, 2));
         QTest::mouseRelease(vp, Qt::LeftButton, Qt::NoModifier, centre(1, 2));
-        QCOMPARE(state->startCol, -1);
+        QCOMPARE(page->startCol, -1);
 
         // A new drag whose first move reaches the last move's cell does nothing.
         QTest::mouseMove(vp, centre(2, 3));
         QTest::mouseRelease(vp, Qt::LeftButton, Qt::NoModifier, centre(2, 3));
         QTest::mousePress(vp, Qt::LeftButton, Qt::NoModifier, centre(2, 1));
-        state->moveCol = 2;
-        state->moveRow = 3;
+        page->moveCol = 2;
+        page->moveRow = 3;
         QTest::mouseMove(vp, centre(2, 3));
         QVERIFY(page->selection().single());
         QTest::mouseMove(vp, centre(2, 2));

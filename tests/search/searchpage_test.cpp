@@ -5,7 +5,8 @@
 #include "search/gui/resultgridview.h"
 #include "search/gui/searchpage.h"
 
-#include "state/mainstate.h"
+#include "search/searchdocument.h"
+#include "state/busystate.h"
 #include "ui/fonts.h"
 #include "ui/messages.h"
 #include "ui/qstr.h"
@@ -24,11 +25,17 @@
 
 #include <memory>
 
+// The page's document with the program's busy state, as the main window
+// holds them.
+struct PageState : SearchDocument {
+    BusyState busy;
+};
+
 class SearchPageTest : public QObject {
     Q_OBJECT
 private:
     std::unique_ptr<SearchHost> sh;
-    std::unique_ptr<MainState> state;
+    std::unique_ptr<PageState> state;
     std::unique_ptr<QTabWidget> tabs;
     QStatusBar *bar = nullptr;
     SearchPage *page = nullptr;
@@ -82,13 +89,13 @@ private slots:
     {
         g_messages.clear();
         sh = std::make_unique<SearchHost>();
-        state = std::make_unique<MainState>();
+        state = std::make_unique<PageState>();
         tabs = std::make_unique<QTabWidget>();
         tabs->addTab(new QWidget, QStringLiteral("1"));
         tabs->addTab(new QWidget, QStringLiteral("2"));
         bar = new QStatusBar(tabs.get());
         addStatusPanels(bar);
-        page = new SearchPage(*state, bar);
+        page = new SearchPage(*state, state->busy, bar);
         tabs->addTab(page, QStringLiteral("TEXT 検索・編集"));
         tabs->setCurrentIndex(2);
         tabs->resize(320, 300);

@@ -521,8 +521,8 @@ TEST(ProgramFiles, Cp932TagListIsReadAndWrittenBackByteForByte)
     {
         TTalvoMainForm form(AppFiles::inDirectory(dir.path()));
         QStringList items;
-        for (int i = 0; i < form.ComboBox1->count(); ++i)
-            items << form.ComboBox1->itemText(i);
+        for (int i = 0; i < form.textTab()->ComboBox1->count(); ++i)
+            items << form.textTab()->ComboBox1->itemText(i);
         EXPECT_EQ(items, qlines({u"A1:図番", u"B2:品名", u"C3:ｻｲｽﾞ", u"D4:①②", u"E5:髙崎", u"F6:C:\\CAD\\図面"}));
         form.show();
         form.close();  // writes the settings and the tag list

@@ -9,7 +9,7 @@
 #include "cad/connection.h"
 #include "cad/drawingidentity.h"
 #include "cells/grideditkeys.h"
-#include "state/mainstate.h"
+#include "state/busystate.h"
 #include "ui/anchors.h"
 #include "ui/fonts.h"
 #include "ui/guard.h"
@@ -70,10 +70,10 @@ bool openInTextEditor(const QString &path)
 
 }  // namespace
 
-AttrGridPage::AttrGridPage(MainState &state, QStatusBar *status, QMenu *gridMenu, QWidget *parent)
+AttrGridPage::AttrGridPage(AttrGridData &data, BusyState &busy, QStatusBar *status, QMenu *gridMenu, QWidget *parent)
     : QWidget(parent)
-    , m_state(state)
-    , m_data(state.attr)
+    , m_busy(busy)
+    , m_data(data)
     , m_status(status)
 {
     ComboBox2 = new QComboBox(this);
@@ -110,7 +110,7 @@ AttrGridPage::AttrGridPage(MainState &state, QStatusBar *status, QMenu *gridMenu
     StringGrid1->setGeometry(0, 89, 316, 175);
     StringGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
     guardedConnect(StringGrid1, &QWidget::customContextMenuRequested, this, [this, gridMenu](const QPoint &pos) {
-        if (gridMenu && !gridMenu->isEmpty() && !m_state.busy.busy())
+        if (gridMenu && !gridMenu->isEmpty() && !m_busy.busy())
             gridMenu->popup(StringGrid1->viewport()->mapToGlobal(pos));
     });
     anchorToParent(StringGrid1, Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge);
@@ -126,20 +126,20 @@ AttrGridPage::AttrGridPage(MainState &state, QStatusBar *status, QMenu *gridMenu
     buildMenu(gridMenu);
     wire();
     m_editTriggers = StringGrid1->editTriggers();
-    m_busyListener = m_state.busy.addListener([this] { showBusy(); });
+    m_busyListener = m_busy.addListener([this] { showBusy(); });
 }
 
-// The main window frees the undo list (its state dies before its pages).
+// The main window frees the undo list (its data dies before its pages).
 AttrGridPage::~AttrGridPage()
 {
-    m_state.busy.removeListener(m_busyListener);
+    m_busy.removeListener(m_busyListener);
 }
 
 // While any command runs the page's commands are off and no cell opens for
 // typing; its own fetch also disables the grid.
 void AttrGridPage::showBusy()
 {
-    const bool busy = m_state.busy.busy();
+    const bool busy = m_busy.busy();
     m_look.show(busy, {ComboBox2, SpeedButton10, SpeedButton11, SpeedButton13});
     StringGrid1->setEditTriggers(busy ? QAbstractItemView::NoEditTriggers : m_editTriggers);
 }
@@ -190,7 +190,7 @@ void AttrGridPage::wire()
     StringGrid1->currentClicked = [this] { run([this] { StringGrid1Click(); }); };
 
     StringGrid1->keyDown = [this](QKeyEvent *e) {
-        if (m_state.busy.busy())
+        if (m_busy.busy())
             return true;  // no editing while a command runs (this one refills the records)
         bool consumed = false;
         run([&] { consumed = StringGrid1KeyDown(e->key(), e->modifiers()); });
@@ -221,7 +221,7 @@ void AttrGridPage::wire()
 
 void AttrGridPage::run(const std::function<void()> &handler, bool duringFetch)
 {
-    if (m_state.busy.busy() && !duringFetch)
+    if (m_busy.busy() && !duringFetch)
         return;
     guarded(handler);
 }
@@ -243,13 +243,12 @@ QString AttrGridPage::tagSetPath() const
 
 void AttrGridPage::SpeedButton10Click()
 {
-    BusyState::Command command(m_state.busy, CommandOwner::AttrGrid);
+    BusyState::Command command(m_busy, CommandOwner::AttrGrid);
     if (!command)
         return;
     bool replaced = false;
     StringGrid1->closeEditor();
     emit fetchStarted();
-    m_state.ATTmode = true;
     SpeedButton12->setEnabled(true);
     setPanel(0, QString());
     setPanel(1, QString());
@@ -301,7 +300,7 @@ void AttrGridPage::SpeedButton10Click()
                 StringGrid1->setUpdatesEnabled(true);
             }
         };
-        const FetchOutcome r = FetchBlocks(doc, set, m_data, m_state.sgUndoCnt, command.runFlag(), hooks);
+        const FetchOutcome r = FetchBlocks(doc, set, m_data, m_data.sgUndoCnt, command.runFlag(), hooks);
         m_model->endRefill();
         if (r.replaced) {
             FitColWidths(10);
@@ -329,7 +328,7 @@ void AttrGridPage::SpeedButton11Click()
 
 void AttrGridPage::SpeedButton12Click()
 {
-    m_state.busy.abort(CommandOwner::AttrGrid);
+    m_busy.abort(CommandOwner::AttrGrid);
     PumpMessages();
 }
 
@@ -338,7 +337,7 @@ void AttrGridPage::SpeedButton13Click()
     // The typing becomes the cell's text first: undo then takes it back
     // through the entry its editor recorded, and with nothing to undo it stays.
     StringGrid1->closeEditor();
-    cells::UndoEntries(*m_model, m_data.FUndoCells, m_state.sgUndoCnt);
+    cells::UndoEntries(*m_model, m_data.FUndoCells, m_data.sgUndoCnt);
 }
 
 // --- Grid behaviour -----------------------------------------------------------------
@@ -415,7 +414,7 @@ void AttrGridPage::StringGrid1FixedCellClick(int col, int row)
 
 void AttrGridPage::StringGrid1GetEditText(int col, int row)
 {
-    cells::RecordEditStart(*m_model, m_data.FUndoCells, m_state.sgUndoCnt, col, row);
+    cells::RecordEditStart(*m_model, m_data.FUndoCells, m_data.sgUndoCnt, col, row);
 }
 
 bool AttrGridPage::StringGrid1KeyDown(int key, Qt::KeyboardModifiers modifiers)
@@ -428,7 +427,7 @@ bool AttrGridPage::StringGrid1KeyDown(int key, Qt::KeyboardModifiers modifiers)
     if (ctrl && key == Qt::Key_Z) {
         // Undo restores the text before the edit; the editor's is dropped.
         StringGrid1->discardEditor();
-        cells::UndoLastOperation(*m_model, m_data.FUndoCells, m_state.sgUndoCnt);
+        cells::UndoLastOperation(*m_model, m_data.FUndoCells, m_data.sgUndoCnt);
         return true;
     }
     const cells::EditKey editKey = editKeyOf(key);
@@ -444,7 +443,7 @@ bool AttrGridPage::StringGrid1KeyDown(int key, Qt::KeyboardModifiers modifiers)
     cells::ClipboardIo clipboard;
     clipboard.read = [] { return fromQ(QGuiApplication::clipboard()->text()); };
     clipboard.write = [](const std::u16string &text) { QGuiApplication::clipboard()->setText(toQ(text)); };
-    return cells::GridEditKeys(*m_model, m_data.FUndoCells, m_state.sgUndoCnt, sel, editKey, ctrl, clipboard);
+    return cells::GridEditKeys(*m_model, m_data.FUndoCells, m_data.sgUndoCnt, sel, editKey, ctrl, clipboard);
 }
 
 bool AttrGridPage::writeCellNow(int col, int row)
@@ -498,22 +497,21 @@ void AttrGridPage::StringGrid1MouseDown(QMouseEvent *event)
         return;
     const QPoint cell = StringGrid1->cellAt(event->position().toPoint());
     if (cell.x() >= 1 && cell.y() >= 1) {
-        m_state.startCol = cell.x();
-        m_state.startRow = cell.y();
+        startCol = cell.x();
+        startRow = cell.y();
     }
 }
 
 bool AttrGridPage::StringGrid1MouseMove(QMouseEvent *event)
 {
-    if (m_state.startCol < 0 || m_state.startRow < 0)
+    if (startCol < 0 || startRow < 0)
         return false;
     const QPoint cell = StringGrid1->cellAt(event->position().toPoint());
-    if (cell.x() < 0 || (cell.x() == m_state.startCol && cell.y() == m_state.startRow)
-        || (cell.x() == m_state.moveCol && cell.y() == m_state.moveRow))
+    if (cell.x() < 0 || (cell.x() == startCol && cell.y() == startRow) || (cell.x() == moveCol && cell.y() == moveRow))
         return true;
     // Over the fixed column or row the rectangle stops at the first data cell.
     const int col = std::max(cell.x(), 1), row = std::max(cell.y(), 1);
-    const QModelIndex anchor = m_model->indexOfCell(m_state.startCol, m_state.startRow);
+    const QModelIndex anchor = m_model->indexOfCell(startCol, startRow);
     const QModelIndex current = m_model->indexOfCell(col, row);
     if (anchor.isValid() && current.isValid()) {
         m_quietMove = true;
@@ -523,15 +521,15 @@ bool AttrGridPage::StringGrid1MouseMove(QMouseEvent *event)
         sm->select(QItemSelection(anchor, current), QItemSelectionModel::ClearAndSelect);
     }
     StringGrid1->viewport()->update();
-    m_state.moveCol = cell.x();
-    m_state.moveRow = cell.y();
+    moveCol = cell.x();
+    moveRow = cell.y();
     return true;
 }
 
 void AttrGridPage::StringGrid1MouseUp(QMouseEvent *)
 {
-    m_state.startCol = -1;
-    m_state.startRow = -1;
+    startCol = -1;
+    startRow = -1;
     StringGrid1->viewport()->update();
 }
 
@@ -590,13 +588,13 @@ void AttrGridPage::AG2Click()
 void AttrGridPage::N32Click()
 {
     StringGrid1->closeEditor();
-    attrgrid::FullWidthCells(*m_model, m_data.FUndoCells, m_state.sgUndoCnt, selection());
+    attrgrid::FullWidthCells(*m_model, m_data.FUndoCells, m_data.sgUndoCnt, selection());
 }
 
 void AttrGridPage::N33Click()
 {
     StringGrid1->closeEditor();
-    attrgrid::HalfWidthCells(*m_model, m_data.FUndoCells, m_state.sgUndoCnt, selection());
+    attrgrid::HalfWidthCells(*m_model, m_data.FUndoCells, m_data.sgUndoCnt, selection());
 }
 
 void AttrGridPage::N35Click()
@@ -607,7 +605,7 @@ void AttrGridPage::N35Click()
     const cells::Selection sel = selection();
     const auto request = dialogs.replace(m_model->cellText(sel.left, sel.top));
     if (request)
-        attrgrid::ReplaceCells(*m_model, m_data.FUndoCells, m_state.sgUndoCnt, sel, request->first, request->second);
+        attrgrid::ReplaceCells(*m_model, m_data.FUndoCells, m_data.sgUndoCnt, sel, request->first, request->second);
 }
 
 void AttrGridPage::N36Click()
@@ -616,7 +614,7 @@ void AttrGridPage::N36Click()
     if (!dialogs.addition)
         return;
     if (const auto options = dialogs.addition())
-        attrgrid::AddToCells(*m_model, m_data.FUndoCells, m_state.sgUndoCnt, selection(), *options);
+        attrgrid::AddToCells(*m_model, m_data.FUndoCells, m_data.sgUndoCnt, selection(), *options);
 }
 
 void AttrGridPage::N31Click()
@@ -630,5 +628,25 @@ void AttrGridPage::N31Click()
     const QModelIndex c = StringGrid1->currentIndex();
     const int col = c.isValid() ? AttrGridModel::cellCol(c) : 1, row = c.isValid() ? AttrGridModel::cellRow(c) : 1;
     const auto rows = attrgrid::serialRows(selection(), row, m_data.cells.rowCount() - 1);
-    attrgrid::SerialIntoColumn(*m_model, m_data.FUndoCells, m_state.sgUndoCnt, col, rows, *run);
+    attrgrid::SerialIntoColumn(*m_model, m_data.FUndoCells, m_data.sgUndoCnt, col, rows, *run);
+}
+
+// --- Settings ----------------------------------------------------------------
+
+void AttrGridPage::setTagSets(const QStringList &items)
+{
+    fillPickList(ComboBox2, items, -1);
+}
+
+AttrGridPage::Settings AttrGridPage::settings() const
+{
+    return {ComboBox2->currentIndex(), CheckBox2->isChecked(), CheckBox6->isChecked(), CheckBox7->isChecked()};
+}
+
+void AttrGridPage::applySettings(const Settings &s)
+{
+    selectPickIndex(ComboBox2, s.AttTagIndex2);
+    CheckBox2->setChecked(s.Cursor);
+    CheckBox6->setChecked(s.ZoomCenter);
+    CheckBox7->setChecked(s.AttEnter);
 }

@@ -10,6 +10,7 @@
 #include "ui/busylook.h"
 
 #include <QAbstractItemView>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -28,7 +29,7 @@ class QMouseEvent;
 class QProgressBar;
 class QStatusBar;
 class QToolButton;
-struct MainState;
+class BusyState;
 
 // The dialogs the grid's tools open (the main window's; tests fake them).
 // Each returns nothing when cancelled.
@@ -44,11 +45,20 @@ struct GridToolDialogs {
 // Page " 属性編集": fetch block references' attributes by tag set into
 // StringGrid1, edit them there, and write them back. The handlers read the
 // controls and call the plain fetch, write-back and cell functions over
-// the tab's records (MainState::attr).
+// the tab's records (AttrGridData).
 class AttrGridPage : public QWidget {
     Q_OBJECT
 public:
-    AttrGridPage(MainState &state, QStatusBar *status, QMenu *gridMenu, QWidget *parent = nullptr);
+    // What the settings file keeps of this page.
+    struct Settings {
+        int AttTagIndex2 = 0;     // selected item of ComboBox2
+        bool Cursor = true;       // CheckBox2
+        bool ZoomCenter = false;  // CheckBox6
+        bool AttEnter = true;     // CheckBox7
+    };
+
+    // `data` and `busy` are the main window's and outlive the page.
+    AttrGridPage(AttrGridData &data, BusyState &busy, QStatusBar *status, QMenu *gridMenu, QWidget *parent = nullptr);
     ~AttrGridPage() override;
 
     QComboBox *ComboBox2 = nullptr;        // tag sets
@@ -97,11 +107,22 @@ public:
     void FitColWidths(int margin);
     // The selected rectangle of data cells, in cell coordinates.
     cells::Selection selection() const;
+    // Anchor of a mouse selection in StringGrid1 (-1: none) and the last
+    // cell passed during it.
+    int startCol = -1, startRow = -1;
+    int moveCol = 0, moveRow = 0;
+
+    // The tag sets' items (sorted) and the settings over them: apply after
+    // the items are in, so the remembered index finds them.
+    void setTagSets(const QStringList &items);
+    Settings settings() const;
+    void applySettings(const Settings &s);
+
     // A fetch is running: only "中止" acts.
     bool fetching() const { return m_fetching; }
 
 signals:
-    // A fetch began: the text tab clears its labels (ATTmode is set).
+    // A fetch began: the text tab clears its labels and sets ATTmode.
     void fetchStarted();
 
 private:
@@ -118,7 +139,7 @@ private:
     void setPanel(int index, const QString &text);
     QString tagSetPath() const;
 
-    MainState &m_state;
+    BusyState &m_busy;
     AttrGridData &m_data;
     QStatusBar *m_status;
     AttrGridModel *m_model = nullptr;

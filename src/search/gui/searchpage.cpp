@@ -4,10 +4,11 @@
 #include "search/gui/resultgridview.h"
 #include "search/resultrows.h"
 #include "search/search.h"
+#include "search/searchdocument.h"
 
 #include "cad/connection.h"
 #include "cells/grideditkeys.h"
-#include "state/mainstate.h"
+#include "state/busystate.h"
 #include "ui/anchors.h"
 #include "ui/fonts.h"
 #include "ui/guard.h"
@@ -59,9 +60,10 @@ cells::ClipboardIo systemClipboard()
 
 }  // namespace
 
-SearchPage::SearchPage(MainState &state, QStatusBar *status, QWidget *parent)
+SearchPage::SearchPage(SearchDocument &doc, BusyState &busy, QStatusBar *status, QWidget *parent)
     : QWidget(parent)
-    , m_state(state)
+    , m_doc(doc)
+    , m_busy(busy)
     , m_status(status)
 {
     Label7 = makeLabel(this, QStringLiteral("Label7"), toQ(kIdlePatternLabel), 3, 2);
@@ -82,17 +84,17 @@ SearchPage::SearchPage(MainState &state, QStatusBar *status, QWidget *parent)
     StringGrid2->setFont(pixelFont(QStringLiteral("Tahoma"), 13));
     StringGrid2->setGeometry(0, 96, 316, 176);
     anchorToParent(StringGrid2, Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge);
-    m_model = new ResultGridModel(m_cells, m_state.searchList, this);
+    m_model = new ResultGridModel(m_cells, m_doc.searchList, this);
     ClearResultGrid(m_cells);
     StringGrid2->setModel(m_model);
     wire();
     m_editTriggers = StringGrid2->editTriggers();
-    m_busyListener = m_state.busy.addListener([this] { showBusy(); });
+    m_busyListener = m_busy.addListener([this] { showBusy(); });
 }
 
 SearchPage::~SearchPage()
 {
-    m_state.busy.removeListener(m_busyListener);
+    m_busy.removeListener(m_busyListener);
     // The view and the model read m_cells, which goes before the children.
     m_cells.onTextChanged = nullptr;
     m_cells.onCurrentChanged = nullptr;
@@ -127,7 +129,7 @@ void SearchPage::wire()
     m_cells.onCurrentChanged = [this] {
         syncViewToCells();
         // Centring the CAD view is a command too: not inside another.
-        if (!m_quiet && !m_state.busy.busy())
+        if (!m_quiet && !m_busy.busy())
             guarded([&] { StringGrid2Click(); });
     };
     guardedConnect(StringGrid2->selectionModel(), &QItemSelectionModel::currentChanged, this,
@@ -147,8 +149,8 @@ void SearchPage::wire()
     d->onChangedRowPainted = enableUpdate;
     guardedConnect(m_model, &ResultGridModel::rowBecameChanged, this, [enableUpdate] { enableUpdate(); });
     GridKeyFn key = [this](QKeyEvent *e, QWidget *editor) {
-        bool taken = true;         // a failing key is not handed on
-        if (!m_state.busy.busy())  // no editing or writing while a command runs
+        bool taken = true;   // a failing key is not handed on
+        if (!m_busy.busy())  // no editing or writing while a command runs
             guarded([&] { taken = StringGrid2KeyDown(e, editor); });
         return taken;
     };
@@ -161,17 +163,26 @@ void SearchPage::wire()
 // and the check boxes that abort it too.
 void SearchPage::showBusy()
 {
-    const bool busy = m_state.busy.busy();
-    if (m_state.busy.runsFor(CommandOwner::Search))
+    const bool busy = m_busy.busy();
+    if (m_busy.runsFor(CommandOwner::Search))
         m_look.show(busy, {SpeedButton15});
     else
         m_look.show(busy, {SpeedButton14, SpeedButton15, Edit3, CheckBox3, CheckBox4});
     StringGrid2->setEditTriggers(busy ? QAbstractItemView::NoEditTriggers : m_editTriggers);
 }
 
-void SearchPage::setEdit3UpperCase(bool on)
+SearchPage::Settings SearchPage::settings() const
 {
-    m_upperCase = on;
+    return {CheckBox3->isChecked(), CheckBox4->isChecked(), CheckBox5->isChecked(), CheckBox8->isChecked()};
+}
+
+void SearchPage::applySettings(const Settings &s)
+{
+    CheckBox3->setChecked(s.Sentou);
+    CheckBox4->setChecked(s.UpperCase);
+    CheckBox5->setChecked(s.Enter);
+    CheckBox8->setChecked(s.AttEnterDown);
+    setEdit3UpperCase(s.UpperCase);  // also when the box kept its state
 }
 
 bool SearchPage::isActivePage() const
@@ -209,8 +220,8 @@ void SearchPage::showEmptyGrid()
     m_model->reload([this] { ClearResultGrid(m_cells); });
     setCurrentRowQuietly(0);
     // The rows the entries named are gone.
-    m_state.FUndoCells2.Clear();
-    m_state.sgUndoCnt2 = 0;
+    m_doc.FUndoCells2.Clear();
+    m_doc.sgUndoCnt2 = 0;
 }
 
 void SearchPage::SpeedButton14Click()
@@ -218,7 +229,7 @@ void SearchPage::SpeedButton14Click()
     // While the search runs this button is its abort; any other command
     // refuses a search.
     const bool aborting = SpeedButton14->text().contains(kAbortCaption);
-    BusyState::Command command(m_state.busy, CommandOwner::Search);
+    BusyState::Command command(m_busy, CommandOwner::Search);
     if (!command && !aborting)
         return;
     setStatus(0, QString());
@@ -226,7 +237,7 @@ void SearchPage::SpeedButton14Click()
     Edit3->setEnabled(false);
     if (aborting) {
         // The running search sees the cleared flag after its pump.
-        m_state.busy.abort(CommandOwner::Search);
+        m_busy.abort(CommandOwner::Search);
         PumpMessages();
         SpeedButton14->setText(kSearchCaption);
         Label7->setText(toQ(kIdlePatternLabel));
@@ -245,7 +256,7 @@ void SearchPage::SpeedButton14Click()
     ui.pump = [] { PumpMessages(); };
     SearchEnd end = SearchEnd::Aborted;
     try {
-        end = RunSearch(fromQ(Edit3->text()), CheckBox3->isChecked(), m_state.searchList, m_state.searchListDrawing,
+        end = RunSearch(fromQ(Edit3->text()), CheckBox3->isChecked(), m_doc.searchList, m_doc.searchListDrawing,
                         command.runFlag(), ui);
     } catch (...) {
         // The list is empty now; the grid must not name its old records.
@@ -258,13 +269,13 @@ void SearchPage::SpeedButton14Click()
         showEmptyGrid();
         return;
     }
-    m_model->reload([this] { FillResultGrid(m_cells, m_state.searchList); });
-    if (m_state.searchList.empty())
+    m_model->reload([this] { FillResultGrid(m_cells, m_doc.searchList); });
+    if (m_doc.searchList.empty())
         setStatus(0, QString());
     setCurrentRowQuietly(0);
     StringGrid2Click();
-    m_state.FUndoCells2.Clear();
-    m_state.sgUndoCnt2 = 0;
+    m_doc.FUndoCells2.Clear();
+    m_doc.sgUndoCnt2 = 0;
 }
 
 void SearchPage::Edit3KeyPress()
@@ -286,7 +297,7 @@ void SearchPage::CheckBox4Click()
 
 void SearchPage::StringGrid2Click()
 {
-    const RowStatus s = DescribeRow(m_state.searchList, m_cells, m_cells.currentRow());
+    const RowStatus s = DescribeRow(m_doc.searchList, m_cells, m_cells.currentRow());
     if (!s.usable) {
         setStatus(0, QString());
         Label6->clear();
@@ -301,7 +312,7 @@ void SearchPage::StringGrid2Click()
 
 void SearchPage::StringGrid2GetEditText(int col, int row)
 {
-    cells::RecordEditStart(m_cells, m_state.FUndoCells2, m_state.sgUndoCnt2, col, row);
+    cells::RecordEditStart(m_cells, m_doc.FUndoCells2, m_doc.sgUndoCnt2, col, row);
 }
 
 bool SearchPage::StringGrid2KeyDown(QKeyEvent *event, QWidget *editor)
@@ -311,7 +322,7 @@ bool SearchPage::StringGrid2KeyDown(QKeyEvent *event, QWidget *editor)
     if (key == Qt::Key_Z && ctrl) {
         if (editor)
             StringGrid2->commitAndClose(editor);
-        cells::UndoLastOperation(m_cells, m_state.FUndoCells2, m_state.sgUndoCnt2);
+        cells::UndoLastOperation(m_cells, m_doc.FUndoCells2, m_doc.sgUndoCnt2);
         return true;
     }
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
@@ -348,13 +359,13 @@ bool SearchPage::StringGrid2KeyDown(QKeyEvent *event, QWidget *editor)
         return false;  // an open editor pastes into its own text
     if (editor)
         StringGrid2->commitAndClose(editor);
-    return cells::GridEditKeys(m_cells, m_state.FUndoCells2, m_state.sgUndoCnt2, sel, k, ctrl, systemClipboard());
+    return cells::GridEditKeys(m_cells, m_doc.FUndoCells2, m_doc.sgUndoCnt2, sel, k, ctrl, systemClipboard());
 }
 
 void SearchPage::enterWrite()
 {
     const int row = m_cells.currentRow();
-    const RowWrite w = WriteRowOnEnter(m_state.searchListDrawing, m_state.searchList, m_cells, row);
+    const RowWrite w = WriteRowOnEnter(m_doc.searchListDrawing, m_doc.searchList, m_cells, row);
     if (w == RowWrite::Skipped)
         return;
     m_model->recordsChanged(row, row);
@@ -372,13 +383,13 @@ void SearchPage::enterNavigate()
 
 void SearchPage::SpeedButton15Click()
 {
-    if (m_state.busy.busy())
+    if (m_busy.busy())
         return;
     // What is being typed is part of the rows to write.
     if (QWidget *editor = StringGrid2->openEditor())
         StringGrid2->commitAndClose(editor);
     auto repaint = qScopeGuard([this] { m_model->recordsChanged(0, m_model->rowCount() - 1); });
-    const UpdateRun run = RunUpdate(m_state.searchListDrawing, m_state.searchList, m_cells);
+    const UpdateRun run = RunUpdate(m_doc.searchListDrawing, m_doc.searchList, m_cells);
     if (run.wrote)
         SpeedButton15->setEnabled(false);
     m_model->recordsChanged(0, m_model->rowCount() - 1);

@@ -14,7 +14,8 @@ class QStatusBar;
 class QToolButton;
 class ResultGridModel;
 class ResultGridView;
-struct MainState;
+class BusyState;
+struct SearchDocument;
 
 // The page "TEXT 検索・編集": the search over the whole drawing and the
 // result grid StringGrid2 with its editing, write-back and locating. The
@@ -23,11 +24,23 @@ struct MainState;
 class SearchPage : public QWidget {
     Q_OBJECT
 public:
-    SearchPage(MainState &state, QStatusBar *status, QWidget *parent = nullptr);
+    // What the settings file keeps of this page.
+    struct Settings {
+        bool Sentou = false;       // CheckBox3
+        bool UpperCase = true;     // CheckBox4
+        bool Enter = true;         // CheckBox5
+        bool AttEnterDown = true;  // CheckBox8
+    };
+
+    // `doc` and `busy` are the main window's and outlive the page.
+    SearchPage(SearchDocument &doc, BusyState &busy, QStatusBar *status, QWidget *parent = nullptr);
     ~SearchPage() override;
 
+    Settings settings() const;
+    void applySettings(const Settings &s);
+
     // Edit3 turns typed letters to upper case while this is on.
-    void setEdit3UpperCase(bool on);
+    void setEdit3UpperCase(bool on) { m_upperCase = on; }
     bool edit3UpperCase() const { return m_upperCase; }
 
     // The cells behind StringGrid2 (text and record number per row).
@@ -68,7 +81,8 @@ private:
     void enterNavigate();
     void showBusy();
 
-    MainState &m_state;
+    SearchDocument &m_doc;
+    BusyState &m_busy;
     QStatusBar *m_status = nullptr;
     cells::CellMatrix m_cells;
     ResultGridModel *m_model = nullptr;

@@ -4,7 +4,10 @@
 #include "ui/fonts.h"
 #include "textedit/gui/lineeditor.h"
 #include "textedit/gui/textedittab.h"
+#include "textedit/textdocument.h"
 #include "textedit/textrules.h"
+
+#include "state/busystate.h"
 
 #include "ui/messages.h"
 #include "ui/statuspanels.h"
@@ -52,11 +55,17 @@ private:
 };
 }  // namespace
 
+// The tab's document with the program's busy state, as the main window
+// holds them.
+struct TabState : TextDocument {
+    BusyState busy;
+};
+
 class TextEditTabTest : public QObject {
     Q_OBJECT
 private:
     std::unique_ptr<HostBench> hb;
-    std::unique_ptr<MainState> state;
+    std::unique_ptr<TabState> state;
     std::unique_ptr<QStatusBar> bar;
     std::unique_ptr<TextEditTab> tab;
 
@@ -107,10 +116,10 @@ private slots:
     {
         g_messages.clear();
         hb = std::make_unique<HostBench>();
-        state = std::make_unique<MainState>();
+        state = std::make_unique<TabState>();
         bar = std::make_unique<QStatusBar>();
         addStatusPanels(bar.get());
-        tab = std::make_unique<TextEditTab>(*state, bar.get());
+        tab = std::make_unique<TextEditTab>(*state, state->busy, bar.get());
     }
 
     void cleanup()
