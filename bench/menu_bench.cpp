@@ -9,7 +9,8 @@
 #include "tools/gui/talvorenbanform.h"
 #include "tools/gui/talvotikanform.h"
 
-#include "state/mainstate.h"
+#include "state/busystate.h"
+#include "textedit/textdocument.h"
 #include "ui/fonts.h"
 #include "ui/statuspanels.h"
 
@@ -43,7 +44,8 @@ QStringList drawingText()
 }
 
 struct Editor {
-    MainState state;
+    TextDocument doc;
+    BusyState busy;
     QWidget main;
     TextEditTab *tab;
     QMenu *popup;
@@ -57,13 +59,13 @@ struct Editor {
     {
         auto *bar = new QStatusBar(&main);
         addStatusPanels(bar);
-        tab = new TextEditTab(state, bar, &main);
+        tab = new TextEditTab(doc, busy, bar, &main);
         popup = new QMenu(&main);
         QAction *about = popup->addAction(QStringLiteral("バージョン情報"));
         tikan = new TTalvoTikanForm(&main);
         kasan = new TTalvoKasanForm(&main);
         renban = new TTalvoRenbanForm(&main);
-        menu = new EditorMenu(*tab, state, popup, about, {tikan, kasan, renban}, &main);
+        menu = new EditorMenu(*tab, popup, about, {tikan, kasan, renban}, &main);
         main.resize(320, 600);
         tab->resize(316, 560);
         main.show();

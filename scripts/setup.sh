@@ -8,7 +8,7 @@ packages=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libicu-dev libcli11-dev
+  libicu-dev libcli11-dev python3
   fonts-vlgothic qt6-translations-l10n
 )
 if [ $# -gt 0 ]; then

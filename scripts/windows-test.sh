@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Cross-builds the Qt-free Windows parts with mingw-w64 and runs their
-# tests under Wine (ctest label "wine"), then the COM benchmark; then the
-# Windows program's tests (label "winprogram") under Wine on a virtual
-# display, when the mingw-w64 Qt of scripts/windows-qt.sh is there (else
-# one line says they were skipped and why; that script builds it once,
-# about 22 minutes on two cores). Debian 12; installs mingw-w64, Wine, Xvfb
-# and a Japanese font when missing (run as root or with sudo).
+# Cross-builds the Qt-free Windows parts with mingw-w64 (the batch tool
+# with the ICU of scripts/windows-icu.sh, built first when missing) and
+# runs their tests under Wine (ctest label "wine"), then the COM
+# benchmark; then the Windows program's tests (label "winprogram") under
+# Wine on a virtual display, when the mingw-w64 Qt of scripts/windows-qt.sh
+# is there (else one line says they were skipped and why; that script
+# builds it once, about 22 minutes on two cores). Debian 12; installs
+# mingw-w64, Wine, Xvfb, a Japanese font and ezdxf (the batch test's
+# drawings) when missing (run as root or with sudo).
 # Build directories: $TALVO_WIN_BUILD_DIR (default build-windows/) and
 # $TALVO_WIN_QT_BUILD_DIR (default build-windows-qt/).
 set -euo pipefail
@@ -14,10 +16,15 @@ build="${TALVO_WIN_BUILD_DIR:-$root/build-windows}"
 qtbuild="${TALVO_WIN_QT_BUILD_DIR:-$root/build-windows-qt}"
 
 "$root/scripts/setup.sh" g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev binutils-mingw-w64-x86-64 \
-  mingw-w64-tools libwine-dev wine wine64 googletest cmake ninja-build xvfb xauth fonts-vlgothic
+  mingw-w64-tools libwine-dev wine wine64 googletest cmake ninja-build xvfb xauth fonts-vlgothic python3-ezdxf
+
+# The batch tool's ICU (about two minutes on two cores, once per machine).
+"$root/scripts/windows-icu.sh" >&2
+icu="$("$root/scripts/windows-icu.sh" --check | tail -n1)"
 
 cmake -S "$root" -B "$build" -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
+  -DICU_ROOT="$icu" -DCMAKE_FIND_ROOT_PATH="$icu" \
   -DTALVO_WITH_QT=OFF -DTALVO_BUILD_TESTS=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
 cmake --build "$build" --target talvo_wintests -j "$(nproc)"
 

@@ -1,5 +1,7 @@
 #include "app/mainform.h"
 
+#include "cells/gui/gridview.h"
+
 #include "ui/captionfit.h"
 #include "ui/fonts.h"
 #include "ui/guard.h"
@@ -22,10 +24,7 @@
 #include "tools/gui/talvotikanform.h"
 
 #include <QAction>
-#include <QCheckBox>
 #include <QCloseEvent>
-#include <QComboBox>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -33,7 +32,6 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
-#include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -51,12 +49,13 @@ TTalvoMainForm::TTalvoMainForm(AppFiles files, QWidget *parent) : QWidget(parent
 
 TTalvoMainForm::~TTalvoMainForm()
 {
-    // FormDestroy: the message filter goes first (the pages free their own
-    // cell undo lists).
+    // FormDestroy: the message filter goes first, then the cell undo lists.
     if (m_messageFilter)
         m_messageFilter->RevokeFilter();
     m_messageFilter.reset();
-    // The pages, menus and dialogs refer to m_state, which dies before
+    m_attr.grid.clearUndo();
+    m_search.grid.clearUndo();
+    // The pages, menus and dialogs refer to the documents, which die before
     // ~QWidget would delete them; on Windows, destroying their native
     // windows can still repaint a grid. So they go first.
     while (!children().isEmpty())
@@ -109,47 +108,33 @@ void TTalvoMainForm::buildFrame()
 
 void TTalvoMainForm::buildPages()
 {
-    m_textTab = new TextTab(m_state, StatusBar1, PageControl1);
+    m_textTab = new TextTab(m_text, m_busy, StatusBar1, PageControl1);
     TabSheet1 = m_textTab;
     TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
     PageControl1->addTab(TabSheet1, QStringLiteral("TEXT, 属性編集"));
     m_textTab->editor->setContextMenu(PopupMenu1);
     guardedConnect(m_textTab, &TextTab::targetCadRequested, this, &TTalvoMainForm::SpeedButton7Click);
     guardedConnect(m_textTab, &TextTab::tagListRequested, this, &TTalvoMainForm::SpeedButton9Click);
-    ComboBox1 = m_textTab->ComboBox1;
-    CheckBox1 = m_textTab->CheckBox1;
 
-    m_attrPage = new AttrGridPage(m_attr, m_state.busy, StatusBar1, PopupMenu2, PageControl1);
+    m_attrPage = new AttrGridPage(m_attr, m_busy, StatusBar1, PopupMenu2, PageControl1);
     TabSheet2 = m_attrPage;
     TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
     PageControl1->addTab(TabSheet2, QStringLiteral(" 属性編集"));
-    ComboBox2 = m_attrPage->ComboBox2;
-    CheckBox2 = m_attrPage->CheckBox2;
-    CheckBox6 = m_attrPage->CheckBox6;
-    CheckBox7 = m_attrPage->CheckBox7;
-    StringGrid1 = m_attrPage->StringGrid1;
     m_attrPage->tagSetFilePath = [this] { return m_files.readPath(kTagSetFileName); };
+    // The grid's fetch speaks for the text tab's attribute mode too.
     guardedConnect(m_attrPage, &AttrGridPage::fetchStarted, this, [this] {
-        m_state.ATTmode = true;
         m_textTab->Label1->clear();
         m_textTab->Label2->clear();
+        m_text.ATTmode = true;
     });
-    Label5 = m_attrPage->Label5;
 
-    m_searchPage = new SearchPage(m_search, m_state.busy, StatusBar1, PageControl1);
+    m_searchPage = new SearchPage(m_search, m_busy, StatusBar1, PageControl1);
     TEST = m_searchPage;
     TEST->setObjectName(QStringLiteral("TEST"));
     PageControl1->addTab(TEST, QStringLiteral("TEXT 検索・編集"));
-    Edit3 = m_searchPage->Edit3;
-    Label6 = m_searchPage->Label6;
-    CheckBox3 = m_searchPage->CheckBox3;
-    CheckBox4 = m_searchPage->CheckBox4;
-    CheckBox5 = m_searchPage->CheckBox5;
-    CheckBox8 = m_searchPage->CheckBox8;
-    StringGrid2 = m_searchPage->StringGrid2;
     // A hidden page learns its size only when shown again; the column
     // follows the grid then too.
-    StringGrid2->installEventFilter(this);
+    m_searchPage->StringGrid2->installEventFilter(this);
     keepOneLineIn(this);
     for (QWidget *page : {TabSheet1, TabSheet2, TEST})
         settleCaptionsWhenShown(page);
@@ -162,29 +147,33 @@ void TTalvoMainForm::FormCreate()
     m_textTab->Edit2->clear();
     m_textTab->Label1->clear();
     m_textTab->Label2->clear();
-    Label5->clear();
-    Label6->clear();
+    m_attrPage->Label5->clear();
+    m_searchPage->Label6->clear();
     PageControl1->setCurrentIndex(0);
-    StringGrid2->setColumnWidth(0, StringGrid2->width());
+    FormResize();
     m_textTab->editor->clearLines();
 
     // The native window exists from here on, so the default position can
     // centre the outer size, frame included.
     winId();
     const Settings settings = readSettingsFile();
-    applySettings(settings);
-
-    m_searchPage->setEdit3UpperCase(CheckBox4->isChecked());
+    move(settings.Left, settings.Top);  // unchecked: a position off every screen stays
+    cad::TargetProgID = fromQ(settings.ProgID);
 
     if (const auto lines = loadTargetCadList()) {
         if (const auto caption = TTargetCADForm::captionFor(*lines, toQ(cad::TargetProgID)))
             setWindowTitle(*caption);
     }
 
-    loadPickLists(settings.AttTagIndex1, settings.AttTagIndex2);
+    // The pages take their settings once their pick lists are in.
+    loadPickLists();
+    applySettings(settings);
 
     m_messageFilter = std::make_unique<cad::TMessageFilter>();
     m_messageFilter->RegisterFilter();
+
+    // FUndoCells and FUndoCells2 are empty from the start, with their
+    // documents.
 }
 
 bool TTalvoMainForm::FormCloseQuery()
@@ -207,15 +196,15 @@ void TTalvoMainForm::resizeEvent(QResizeEvent *e)
 
 bool TTalvoMainForm::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == StringGrid2 && event->type() == QEvent::Resize)
+    if (m_searchPage && watched == m_searchPage->StringGrid2 && event->type() == QEvent::Resize)
         FormResize();
     return QWidget::eventFilter(watched, event);
 }
 
 void TTalvoMainForm::FormResize()
 {
-    if (StringGrid2)
-        StringGrid2->setColumnWidth(0, StringGrid2->width());
+    if (m_searchPage)
+        m_searchPage->StringGrid2->setColumnWidth(0, m_searchPage->StringGrid2->width());
 }
 
 void TTalvoMainForm::PageControl1Change()
@@ -237,8 +226,8 @@ void TTalvoMainForm::setDialogs(const Dialogs &dialogs)
 {
     m_dialogs = dialogs;
     if (!m_editorMenu && dialogs.tikan && dialogs.kasan && dialogs.renban)
-        m_editorMenu = new EditorMenu(*m_textTab, m_state, PopupMenu1, N25,
-                                      {dialogs.tikan, dialogs.kasan, dialogs.renban}, this);
+        m_editorMenu
+            = new EditorMenu(*m_textTab, PopupMenu1, N25, {dialogs.tikan, dialogs.kasan, dialogs.renban}, this);
     // The grid's tools open the same dialogs, kept with their fields.
     GridToolDialogs &grid = m_attrPage->dialogs;
     if (auto *tikan = dialogs.tikan) {
@@ -271,15 +260,15 @@ void TTalvoMainForm::setDialogs(const Dialogs &dialogs)
 
 void TTalvoMainForm::SpeedButton9Click()
 {
-    if (m_state.busy.busy())
+    if (m_busy.busy())
         return;
     if (m_dialogs.att)
-        m_dialogs.att->execFor(this, ComboBox1);
+        m_dialogs.att->execFor(this, m_textTab->ComboBox1);
 }
 
 void TTalvoMainForm::SpeedButton7Click()
 {
-    if (m_state.busy.busy())
+    if (m_busy.busy())
         return;
     if (m_targetCad)
         execOnTop(m_targetCad, this);

@@ -1,36 +1,28 @@
 #pragma once
 
 #include "app/appfiles.h"
+#include "attrgrid/gui/attrgridpage.h"
 #include "attrgrid/records.h"
+#include "search/gui/searchpage.h"
 #include "search/searchdocument.h"
-#include "state/mainstate.h"
+#include "state/busystate.h"
+#include "textedit/gui/lineeditor.h"
+#include "textedit/gui/textedittab.h"
+#include "textedit/textdocument.h"
 #include "ui/textfile.h"
 
 #include <QWidget>
 
 #include <memory>
-
-#include "attrgrid/gui/attrgridpage.h"
-#include "cells/gui/gridview.h"
-#include "search/gui/searchpage.h"
-#include "textedit/gui/lineeditor.h"
-#include "textedit/gui/textedittab.h"
+#include <optional>
 
 using TextTab = TextEditTab;
 
 class QAction;
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QLineEdit;
 class QMenu;
-class QProgressBar;
 class QStatusBar;
 class QTabWidget;
-class QTableView;
-class QTableWidget;
 class QTimer;
-class QToolButton;
 class TTargetCADForm;
 class TTalvoAttForm;
 class TTalvoKasanForm;
@@ -44,8 +36,8 @@ class TMessageFilter;
 }
 
 // The program's one window: three tab pages over a two-panel status bar,
-// always on top. Holds the state the pages share; the pages hold their
-// own commands.
+// always on top. Owns each page's document and the busy state they share;
+// the pages hold their own commands.
 class TTalvoMainForm : public QWidget {
     Q_OBJECT
 public:
@@ -70,7 +62,8 @@ public:
     std::optional<QStringList> loadTargetCadList();
     void saveTargetCadList(const QStringList &entries);
 
-    MainState &state() { return m_state; }
+    BusyState &busy() { return m_busy; }
+    TextDocument &textDocument() { return m_text; }
     AttrGridData &attrData() { return m_attr; }
     SearchDocument &searchDocument() { return m_search; }
     TextTab *textTab() const { return m_textTab; }
@@ -97,23 +90,6 @@ public:
     QMenu *PopupMenu2 = nullptr;  // StringGrid1's
     QAction *N25 = nullptr;       // "バージョン情報"
 
-    // Controls of the pages the settings reach (owned by the pages).
-    QComboBox *ComboBox1 = nullptr;
-    QCheckBox *CheckBox1 = nullptr;
-    QComboBox *ComboBox2 = nullptr;
-    QCheckBox *CheckBox2 = nullptr;
-    QCheckBox *CheckBox6 = nullptr;
-    QCheckBox *CheckBox7 = nullptr;
-    QTableView *StringGrid1 = nullptr;
-    QLabel *Label5 = nullptr;
-    QLineEdit *Edit3 = nullptr;
-    QLabel *Label6 = nullptr;
-    QCheckBox *CheckBox3 = nullptr;
-    QCheckBox *CheckBox4 = nullptr;
-    QCheckBox *CheckBox5 = nullptr;
-    QCheckBox *CheckBox8 = nullptr;
-    QTableView *StringGrid2 = nullptr;
-
 protected:
     void closeEvent(QCloseEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
@@ -127,12 +103,13 @@ private:
     Settings readSettingsFile() const;
     void applySettings(const Settings &s);
     Settings currentSettings() const;
-    void loadPickLists(int index1, int index2);
+    void loadPickLists();
     void saveSettingsAndTagList();
 
-    MainState m_state;
     // Declared before the pages, which refer to them; ~TTalvoMainForm
     // deletes the pages first all the same.
+    BusyState m_busy;
+    TextDocument m_text;
     AttrGridData m_attr;
     SearchDocument m_search;
     AppFiles m_files;

@@ -9,8 +9,6 @@
 #include "cad/connection.h"
 #include "ui/qstr.h"
 
-#include <QCheckBox>
-#include <QComboBox>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWindow>
@@ -44,51 +42,47 @@ Settings TTalvoMainForm::readSettingsFile() const
 
 void TTalvoMainForm::applySettings(const Settings &s)
 {
-    move(s.Left, s.Top);  // unchecked: a position off every screen stays
-    cad::TargetProgID = fromQ(s.ProgID);
-    CheckBox1->setChecked(s.Sort);
-    CheckBox2->setChecked(s.Cursor);
-    CheckBox3->setChecked(s.Sentou);
-    CheckBox4->setChecked(s.UpperCase);
-    CheckBox5->setChecked(s.Enter);
-    CheckBox6->setChecked(s.ZoomCenter);
-    CheckBox7->setChecked(s.AttEnter);
-    CheckBox8->setChecked(s.AttEnterDown);
+    m_textTab->applySettings({s.Sort, s.AttTag, s.AttTagIndex1});
+    m_attrPage->applySettings({s.AttTagIndex2, s.Cursor, s.ZoomCenter, s.AttEnter});
+    m_searchPage->applySettings({s.Sentou, s.UpperCase, s.Enter, s.AttEnterDown});
 }
 
 Settings TTalvoMainForm::currentSettings() const
 {
+    const TextEditTab::Settings text = m_textTab->settings();
+    const AttrGridPage::Settings grid = m_attrPage->settings();
+    const SearchPage::Settings search = m_searchPage->settings();
     Settings s;
     s.Left = pos().x();
     s.Top = pos().y();
     s.ProgID = toQ(cad::TargetProgID);
-    s.Sort = CheckBox1->isChecked();
-    s.AttTag = ComboBox1->currentText();
-    s.AttTagIndex2 = ComboBox2->currentIndex();
-    s.Cursor = CheckBox2->isChecked();
-    s.AttTagIndex1 = ComboBox1->currentIndex();
-    s.Sentou = CheckBox3->isChecked();
-    s.UpperCase = CheckBox4->isChecked();
-    s.Enter = CheckBox5->isChecked();
-    s.ZoomCenter = CheckBox6->isChecked();
-    s.AttEnter = CheckBox7->isChecked();
-    s.AttEnterDown = CheckBox8->isChecked();
+    s.Sort = text.Sort;
+    s.AttTag = text.AttTag;
+    s.AttTagIndex2 = grid.AttTagIndex2;
+    s.Cursor = grid.Cursor;
+    s.AttTagIndex1 = text.AttTagIndex1;
+    s.Sentou = search.Sentou;
+    s.UpperCase = search.UpperCase;
+    s.Enter = search.Enter;
+    s.ZoomCenter = grid.ZoomCenter;
+    s.AttEnter = grid.AttEnter;
+    s.AttEnterDown = search.AttEnterDown;
     return s;
 }
 
-void TTalvoMainForm::loadPickLists(int index1, int index2)
+void TTalvoMainForm::loadPickLists()
 {
     QStringList tags = builtInTagList();
     if (auto file = readTextFile(m_files.readPath(kTagListFileName))) {
         tags = file->lines;
         m_tagListFormat = file->format;
     }
-    fillPickList(ComboBox1, tags, index1);
+    m_textTab->setTagList(tags);
 
     QStringList sets = builtInTagSets();
     if (auto file = readTextFile(m_files.readPath(kTagSetFileName)))
         sets = file->lines;
-    fillPickList(ComboBox2, sets, index2);
+    m_attrPage->setTagSets(sets);
 }
 
 void TTalvoMainForm::saveSettingsAndTagList()
@@ -104,7 +98,7 @@ void TTalvoMainForm::saveSettingsAndTagList()
         ShowErrorReport(e);
     }
     try {
-        writeTextFile(m_files.writePath(kTagListFileName), pickListItems(ComboBox1), m_tagListFormat);
+        writeTextFile(m_files.writePath(kTagListFileName), m_textTab->tagList(), m_tagListFormat);
     } catch (const std::exception &e) {
         ShowErrorReport(e);
     }

@@ -33,3 +33,11 @@ bool SingleInstance::acquire()
 
 void SingleInstance::markRunning()
 {}
+
+bool SingleInstance::handOverArguments()
+{
+    return false;
+}
+
+void SingleInstance::setArgumentReceiver(std::function<void(const QStringList &)>)
+{}

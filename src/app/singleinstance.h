@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QStringList>
+
+#include <functional>
 #include <memory>
 
 // The one-instance rule: a second start of the program ends at once.
@@ -18,6 +21,15 @@ public:
     bool acquire();
     // Windows: creates the hidden marker window; elsewhere nothing.
     void markRunning();
+
+    // In a second start: hands this start's command line to the running
+    // instance, so a file dropped on the program opens there. Windows only
+    // (the marker window takes it); false when nothing was handed over.
+    bool handOverArguments();
+    // In the running instance, after markRunning: what a later start hands
+    // over (its arguments, the program's name first) goes to `receiver`,
+    // queued on the GUI thread. Empty: no longer.
+    void setArgumentReceiver(std::function<void(const QStringList &)> receiver);
 
 private:
     struct Impl;

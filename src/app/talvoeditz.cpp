@@ -15,15 +15,19 @@
 #include "cad/windowapi.h"
 
 #ifdef _WIN32
+#include "app/programwindowapi_win.h"
 #include "cad/com/comsession.h"
-#include "cad/win/win32windowapi.h"
 #endif
 
 int runTalvoEditZ(int argc, char **argv)
 {
     SingleInstance instance;
-    if (!instance.acquire())
-        return 0;  // silently: the running one is not even brought forward
+    if (!instance.acquire()) {
+        // Silently; drawings named here (a file dropped on the program)
+        // open in the running one.
+        instance.handOverArguments();
+        return 0;
+    }
 
     TalvoApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("TalvoEditZ"));
@@ -31,7 +35,7 @@ int runTalvoEditZ(int argc, char **argv)
     // COM for the GUI thread before the message filter, ended after it;
     // the real CAD's windows are reached through Win32.
     cad::com::ComSession comSession;
-    cad::win::Win32WindowApi windowApi;
+    ProgramWindowApi windowApi;
 #else
     cad::QtWindowApi windowApi;
 #endif
@@ -56,11 +60,15 @@ int runTalvoEditZ(int argc, char **argv)
         instance.markRunning();
         cad::setMainWindowHandle(cad::QtWindowApi::handleOf(&mainForm));
         mainForm.show();
-        const std::shared_ptr<void> builtInCad = startBuiltInCad(&mainForm);
+        const std::shared_ptr<void> builtInCad = startBuiltInCad(&mainForm, QCoreApplication::arguments());
+        instance.setArgumentReceiver([cad = std::weak_ptr<void>(builtInCad)](const QStringList &arguments) {
+            openDrawingArguments(cad.lock(), arguments);
+        });
         if (startupCheckRequested())
             scheduleStartupCheck(&mainForm);
 
         rc = app.exec();
+        instance.setArgumentReceiver({});
         cad::setMainWindowHandle(0);
     }
     // The record arrays of the pages (textList, searchList, blkList,

@@ -173,7 +173,7 @@ private:
             step(u"ATTR = ", i, r.picked);
             const int row = i + 1;
             grid.setCellText(0, row, number(row));
-            cad::Object e = objectOfHandle(m_doc, m_data.blkList[std::size_t(i)].sHnd);
+            cad::Object e = cad::HandleToObject(m_doc, m_data.blkList[std::size_t(i)].sHnd);
             if (!e.get(u"HasAttributes").toBool())
                 continue;
             const cad::VariantArray atts = e.call(u"GetAttributes").toArray();
@@ -226,15 +226,6 @@ private:
 };
 
 }  // namespace
-
-cad::Object objectOfHandle(const cad::Object &doc, const std::u16string &handle)
-{
-    cad::Argument arg{cad::Variant(handle), true};
-    cad::Object o = doc.callRef(u"HandleToObject", std::span<cad::Argument>(&arg, 1)).toObject();
-    if (o.isNull())
-        throw cad::Error(u"HandleToObject");
-    return o;
-}
 
 void ClearGrid(cells::CellMatrix &grid)
 {

@@ -48,7 +48,3 @@ void ClearGrid(cells::CellMatrix &grid);
 
 // The ending rule: a grid of fewer than 2 rows gets 2, row 1 empty.
 void keepTwoRows(cells::CellMatrix &grid);
-
-// HandleToObject (which takes its handle by reference); raises when the
-// handle names no object.
-cad::Object objectOfHandle(const cad::Object &doc, const std::u16string &handle);

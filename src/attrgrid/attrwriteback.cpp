@@ -39,7 +39,7 @@ const char16_t *const kAttributeGone = u"属性が図面にありません (削�
 cad::Object attributeOf(const cad::Object &doc, const nAtt &rec)
 {
     try {
-        return objectOfHandle(doc, rec.sHnd);
+        return cad::HandleToObject(doc, rec.sHnd);
     } catch (const std::exception &) {
         if (!cadStillRunning())
             throw;

@@ -13,7 +13,8 @@ namespace batch {
 
 std::string displayPath(const std::filesystem::path &p)
 {
-    const std::u8string s = p.u8string();
+    // One separator per system: the user's "a/b" and the walk's "a\b" alike.
+    const std::u8string s = std::filesystem::path(p).make_preferred().u8string();
     return std::string(s.begin(), s.end());
 }
 

@@ -187,8 +187,10 @@ void writeDrawing(std::unique_ptr<BatchDrawing> &d, const std::vector<NewText> &
         backup += *backupSuffix;
         std::error_code ec;
         std::filesystem::copy_file(path, backup, std::filesystem::copy_options::overwrite_existing, ec);
-        if (ec)
-            throw dxf::Error("控えを作れません (" + backup.string() + "): " + ec.message());
+        if (ec) {
+            const std::u8string name = backup.u8string();  // string() is the ANSI code page on Windows
+            throw dxf::Error("控えを作れません (" + std::string(name.begin(), name.end()) + "): " + ec.message());
+        }
     }
     d->file.save(d->drawing, path);
 }

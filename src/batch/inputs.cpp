@@ -1,6 +1,7 @@
 #include "batch/inputs.h"
 
 #include <algorithm>
+#include <cctype>
 #include <set>
 #include <system_error>
 
@@ -78,6 +79,20 @@ void globWalk(const fs::path &base, const std::vector<std::string> &parts, std::
 
 }  // namespace
 
+namespace {
+
+// Windows' file names ignore the case of letters, and so do its globs.
+char nameChar(char c)
+{
+#ifdef _WIN32
+    return char(std::tolower((unsigned char)c));
+#else
+    return c;
+#endif
+}
+
+}  // namespace
+
 bool globMatch(std::string_view p, std::string_view s)
 {
     std::size_t pi = 0, si = 0, starP = std::string_view::npos, starS = 0;
@@ -99,19 +114,20 @@ bool globMatch(std::string_view p, std::string_view s)
                 if (negate)
                     set.remove_prefix(1);
                 bool in = false;
+                const char c = nameChar(s[si]);
                 for (std::size_t j = 0; j < set.size(); ++j) {
                     if (j + 2 < set.size() && set[j + 1] == '-') {
-                        in = in || (s[si] >= set[j] && s[si] <= set[j + 2]);
+                        in = in || (c >= nameChar(set[j]) && c <= nameChar(set[j + 2]));
                         j += 2;
                     } else {
-                        in = in || s[si] == set[j];
+                        in = in || c == nameChar(set[j]);
                     }
                 }
                 if (in != negate) {
                     step = true;
                     pi = close + 1;
                 }
-            } else if (p[pi] == s[si]) {
+            } else if (nameChar(p[pi]) == nameChar(s[si])) {
                 step = true;
                 ++pi;
             }

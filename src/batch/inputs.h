@@ -17,7 +17,8 @@ struct Inputs {
 // Arguments are UTF-8.
 Inputs expandInputs(const std::vector<std::string> &arguments);
 
-// Glob matching of one path part: "*", "?", "[abc]", "[a-z]", "[!abc]".
+// Glob matching of one path part: "*", "?", "[abc]", "[a-z]", "[!abc]";
+// on Windows letters match in either case, as its file names do.
 bool globMatch(std::string_view pattern, std::string_view name);
 
 }  // namespace batch

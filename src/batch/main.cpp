@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <iostream>
 
@@ -18,9 +19,11 @@
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
+#include <windows.h>
+
+#include <fcntl.h>
 #include <io.h>
 #include <shellapi.h>
-#include <windows.h>
 #else
 #include <unistd.h>
 #endif
@@ -34,10 +37,54 @@ std::u16string u16(const std::string &s)
     return dxf::fromUtf8(s);
 }
 
+#ifdef _WIN32
+// What the tool changes in its console, put back at exit: the console
+// outlives the tool.
+UINT savedCodePage = 0;
+HANDLE errConsole = INVALID_HANDLE_VALUE;
+DWORD savedErrMode = 0;
+bool errModeChanged = false;
+bool errFollowsEscapes = false;
+
+void restoreConsole()
+{
+    if (savedCodePage != 0)
+        SetConsoleOutputCP(savedCodePage);
+    if (errModeChanged)
+        SetConsoleMode(errConsole, savedErrMode);
+}
+#endif
+
+// The same bytes on every system: UTF-8, and no CR added before LF (the
+// TSV rows carry their own CR LF). A console is told to show UTF-8 and,
+// for the progress line's escape sequences, to follow them.
+void setUpOutput()
+{
+#ifdef _WIN32
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+    const UINT codePage = GetConsoleOutputCP();
+    if (codePage != 0 && codePage != CP_UTF8 && SetConsoleOutputCP(CP_UTF8))
+        savedCodePage = codePage;
+    errConsole = GetStdHandle(STD_ERROR_HANDLE);
+    DWORD mode = 0;
+    if (GetConsoleMode(errConsole, &mode)) {
+        errFollowsEscapes = (mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
+        if (!errFollowsEscapes && SetConsoleMode(errConsole, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING)) {
+            savedErrMode = mode;
+            errModeChanged = errFollowsEscapes = true;
+        }
+    }
+    std::atexit(restoreConsole);
+#endif
+}
+
+// The progress line needs a terminal; on Windows one that follows escape
+// sequences (not before Windows 10).
 bool stderrIsTerminal()
 {
 #ifdef _WIN32
-    return _isatty(_fileno(stderr)) != 0;
+    return errFollowsEscapes;
 #else
     return isatty(fileno(stderr)) != 0;
 #endif
@@ -192,9 +239,7 @@ std::vector<std::string> arguments(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
-#ifdef _WIN32
-    SetConsoleOutputCP(CP_UTF8);
-#endif
+    setUpOutput();
     CLI::App app{"talvoedit-batch: DXF 図面の文字列を一括編集します (TEXT, ATTRIB, MTEXT)。\n"
                  "Edits the strings of many DXF drawings at once. 既定は確認のみ / dry run by default.",
                  "talvoedit-batch"};

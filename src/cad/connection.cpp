@@ -71,6 +71,21 @@ void RestoreMainWindow()
     BringWindowToFront(w);
 }
 
+Object HandleToObject(const Object &doc, const std::u16string &handle)
+{
+    Argument arg{Variant(handle), true};
+    Object o = doc.callRef(u"HandleToObject", std::span<Argument>(&arg, 1)).toObject();
+    if (o.isNull())
+        throw Error(u"HandleToObject");
+    return o;
+}
+
+void MainWindowToFront()
+{
+    if (WindowHandle w = mainWindowHandle())
+        BringWindowToFront(w);
+}
+
 Variant GetTempSelectionSet(const Object &doc)
 {
     Variant result;

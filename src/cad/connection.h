@@ -37,6 +37,14 @@ void BringWindowToFront(WindowHandle w);
 
 // Restores our main window after a pick and brings it to the front.
 void RestoreMainWindow();
+// Brings our main window to the front as it is (after a command the user
+// started from the keyboard).
+void MainWindowToFront();
+
+// The entity of a handle, through the document's HandleToObject (which
+// takes the handle by reference, so a strict server accepts it). Raises
+// when the handle names nothing, also when the CAD answers with no object.
+Object HandleToObject(const Object &doc, const std::u16string &handle);
 
 // The temporary selection set "SSTEMP", cleared and reused when present in
 // any letter case, else added. Empty variant on any failure.

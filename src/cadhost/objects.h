@@ -28,10 +28,7 @@ public:
     cad::Variant invoke(std::u16string_view member, cad::InvokeKind kind, std::span<cad::Argument> args) final;
     std::uint64_t document() const { return m_document; }
 
-protected:
-    virtual cad::Variant handle(HostCore &core, std::u16string_view member, cad::InvokeKind kind,
-                                std::span<cad::Argument> args)
-        = 0;
+    // For the member tables (objects.cpp):
     // An object of the same drawing.
     template <class T, class... A>
     cad::Variant make(A &&...a) const
@@ -47,6 +44,12 @@ protected:
     Drawing &drawing(HostCore &core) const;
     // Raises unless this object's drawing is the active one.
     void requireActive(HostCore &core) const;
+
+protected:
+    // Checks the object's own state, then runs the member from its table.
+    virtual cad::Variant handle(HostCore &core, std::u16string_view member, cad::InvokeKind kind,
+                                std::span<cad::Argument> args)
+        = 0;
 
     std::weak_ptr<HostCore> m_core;
     std::uint64_t m_generation;

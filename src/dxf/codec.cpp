@@ -195,6 +195,28 @@ std::string codePageName(int n)
     return {};
 }
 
+std::vector<std::string> encodingChoices()
+{
+    static constexpr int kNumbers[]
+        = {65001, 932,   1252,  936,   949,   950,   1361,  874,   1250,  1251,  1253,  1254, 1255, 1256,
+           1257,  1258,  437,   850,   852,   855,   857,   860,   861,   863,   864,   865,  866,  869,
+           10000, 28591, 28592, 28593, 28594, 28595, 28596, 28597, 28598, 28599, 28600, 20127};
+    std::vector<std::string> out;
+    for (int n : kNumbers)
+        if (base::CodePage(n).valid())
+            out.push_back(codePageName(n));
+    return out;
+}
+
+std::string encodingName(std::string_view name)
+{
+    const int n = codePageNumber(name);
+    if (n == 0 || !base::CodePage(n).valid())
+        return {};
+    const std::string named = codePageName(n);
+    return named.empty() ? "CP" + std::to_string(n) : named;
+}
+
 Codec::Codec(bool unicode, std::string_view codePage) : m_escapes(!unicode)
 {
     if (unicode)

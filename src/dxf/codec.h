@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace dxf {
 
@@ -45,6 +46,13 @@ private:
 int codePageNumber(std::string_view dwgCodePage);
 // The $DWGCODEPAGE name AutoCAD writes for a code page number; empty when none.
 std::string codePageName(int number);
+// The encodings a user may choose to read a file in, the common ones
+// first ("UTF-8", "ANSI_932", "ANSI_1252", ...): those this platform
+// converts.
+std::vector<std::string> encodingChoices();
+// The name of the encoding `name` stands for ("ansi-932" and "SJIS" give
+// "ANSI_932"); empty when it is unknown or this platform cannot convert it.
+std::string encodingName(std::string_view name);
 
 using base::fromUtf8;
 using base::toUtf8;

@@ -20,13 +20,6 @@ std::u16string rowName(int row)
     return number(row + 1) + u" 行目";
 }
 
-// HandleToObject takes its handle by reference.
-cad::Object entityOf(const cad::Object &doc, const std::u16string &handle)
-{
-    cad::Argument arg{cad::Variant(handle), true};
-    return doc.callRef(u"HandleToObject", std::span<cad::Argument>(&arg, 1)).toObject();
-}
-
 }  // namespace
 
 void FillResultGrid(cells::CellMatrix &grid, const std::vector<Talvo2> &list)
@@ -116,7 +109,7 @@ RowWrite WriteRowOnEnter(const cad::DrawingIdentity &source, std::vector<Talvo2>
     }
     base::refuseControlChars(cellText, rowName(row));
     try {
-        cad::Object e = entityOf(doc, rec->sHnd);
+        cad::Object e = cad::HandleToObject(doc, rec->sHnd);
         e.put(u"TextString", cad::Variant(cellText));
         e.call(u"Update");
         rec->insPt = e.get(u"InsertionPoint");
@@ -151,7 +144,7 @@ UpdateCount WriteChangedRows(const cad::Object &doc, const cad::DrawingIdentity 
         ++c.targets;
         const std::u16string &cellText = grid.cellText(0, r);
         try {
-            cad::Object e = entityOf(doc, rec.sHnd);
+            cad::Object e = cad::HandleToObject(doc, rec.sHnd);
             e.put(u"TextString", cad::Variant(cellText));
             e.call(u"Update");
             cad::Variant point = e.get(u"InsertionPoint");

@@ -31,12 +31,6 @@ void cadToFrontWithEscape(const cad::Object &app)
     }
 }
 
-void mainWindowToFront()
-{
-    if (cad::WindowHandle w = cad::mainWindowHandle())
-        cad::BringWindowToFront(w);
-}
-
 }  // namespace
 
 std::u16string SearchPattern(const std::u16string &fieldText, bool headMatch)
@@ -146,7 +140,7 @@ SearchEnd RunSearch(const std::u16string &fieldText, bool headMatch, std::vector
                     cad::DrawingIdentity &listDrawing, bool &runFlag, const SearchUi &ui)
 {
     struct MainWindowBack {
-        ~MainWindowBack() { mainWindowToFront(); }
+        ~MainWindowBack() { cad::MainWindowToFront(); }
     } back;
     if (!cad::IsCadRunning()) {
         // Nothing to show for this pattern: empty as an abort does, rather

@@ -54,7 +54,7 @@ public:
                 continue;
             cad::Object e;
             try {
-                e = lookupHandle(m_doc, rec.sHnd);
+                e = cad::HandleToObject(m_doc, rec.sHnd);
             } catch (const std::exception &) {
                 rethrowUnlessCadRunning();
                 rec.sHnd.clear();
@@ -82,7 +82,7 @@ private:
     {
         rec.insPt = cad::fromPoint(target(i, zOf(rec)));
         try {
-            cad::Object e = lookupHandle(m_doc, rec.sHnd);
+            cad::Object e = cad::HandleToObject(m_doc, rec.sHnd);
             placeAt(e, rec.txtAli, rec.insPt);
             const std::u16string &line = m_lines[std::size_t(i)];
             if (!base::isBlank(line)) {

@@ -63,22 +63,13 @@ cad::Object copyTemplate(const cad::Object &templ, const std::u16string &text,
     return copy;
 }
 
-cad::Object lookupHandle(const cad::Object &doc, const std::u16string &handle)
-{
-    cad::Argument arg{cad::Variant(handle), true};
-    cad::Object e = doc.callRef(u"HandleToObject", std::span<cad::Argument>(&arg, 1)).toObject();
-    if (e.isNull())
-        throw cad::Error(u"HandleToObject");
-    return e;
-}
-
 bool FindLastEntity(const cad::Object &doc, const std::vector<Talvo> &list, cad::Object &templ)
 {
     for (auto it = list.rbegin(); it != list.rend(); ++it) {
         if (it->sHnd.empty())
             continue;
         try {
-            templ = lookupHandle(doc, it->sHnd);
+            templ = cad::HandleToObject(doc, it->sHnd);
         } catch (const std::exception &) {}
         return true;
     }

@@ -54,9 +54,6 @@ cad::Object copyTemplate(const cad::Object &templ, const std::u16string &text,
                          const std::function<cad::Variant(const cad::Object &copy)> &where, Talvo &rec,
                          CopyOptions options = {});
 
-// HandleToObject takes its handle by reference.
-cad::Object lookupHandle(const cad::Object &doc, const std::u16string &handle);
-
 // Makes the entity of the last record with a handle the template text. A
 // failing lookup is swallowed and leaves `templ` as it was. True when some
 // record has a handle, even when its lookup failed.

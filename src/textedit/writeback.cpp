@@ -109,7 +109,7 @@ private:
     void writeRecord(Talvo &rec, int i)
     {
         try {
-            cad::Object e = lookupHandle(m_doc, rec.sHnd);
+            cad::Object e = cad::HandleToObject(m_doc, rec.sHnd);
             const bool attribute = isAttributeRecord(rec);
             if (i >= m_used) {
                 if (!attribute) {

@@ -1,5 +1,7 @@
 #include "ui/picklist.h"
 
+#include "ui/onelinefield.h"
+
 #include <QCollator>
 #include <QComboBox>
 #include <QLineEdit>
@@ -52,10 +54,32 @@ int pickIndex(int k, int count)
     return count > 0 ? 0 : -1;
 }
 
+QComboBox *makePickList(QWidget *parent, const QString &name, int left, int top, int width, int height, bool editable)
+{
+    auto *combo = new QComboBox(parent);
+    combo->setObjectName(name);
+    combo->setEditable(editable);
+    combo->setMaxVisibleItems(16);
+    combo->setGeometry(left, top, width, height);
+    if (editable) {
+        // Every item is written to its list file at close; a line break
+        // would split an entry there.
+        combo->setInsertPolicy(QComboBox::NoInsert);
+        keepOneLine(combo->lineEdit());
+        QObject::connect(combo, &QComboBox::activated, combo, [combo] { combo->lineEdit()->setCursorPosition(0); });
+    }
+    return combo;
+}
+
 void fillPickList(QComboBox *combo, const QStringList &items, int k)
 {
     combo->clear();
     combo->addItems(sortedPickList(items));
+    selectPickIndex(combo, k);
+}
+
+void selectPickIndex(QComboBox *combo, int k)
+{
     combo->setCurrentIndex(pickIndex(k, combo->count()));
     if (combo->currentIndex() < 0 && combo->isEditable())
         combo->setEditText(QString());

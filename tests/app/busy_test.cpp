@@ -4,6 +4,7 @@
 
 #include "app/mainform.h"
 #include "attrgrid/attrhost.h"
+#include "support/messagecapture.h"
 
 #include "cells/gui/gridmodel.h"
 #include "attrgrid/gui/attrgridpage.h"
@@ -22,6 +23,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -31,14 +33,6 @@
 #include <chrono>
 #include <functional>
 #include <memory>
-
-namespace {
-QStringList g_messages;
-void collect(const QString &, const QString &text)
-{
-    g_messages << text;
-}
-}  // namespace
 
 class BusyTest : public QObject {
     Q_OBJECT
@@ -133,6 +127,23 @@ private slots:
         form.reset();
         h.reset();
         blocks.clear();
+    }
+
+    // The grid's fetch speaks for the text tab's attribute mode and empties
+    // its labels, yet leaves the text tab's records and their kind alone.
+    void aGridFetchTellsTheTextTabThroughTheMainWindow()
+    {
+        TextDocument &text = form->textDocument();
+        text.textList.assign(2, Talvo{});
+        text.textListATTmode = false;
+        tab()->Label1->setText(QStringLiteral("x"));
+        tab()->Label2->setText(QStringLiteral("y"));
+        fetchGrid([] {});
+        QVERIFY(text.ATTmode);
+        QVERIFY(!text.textListATTmode);
+        QCOMPARE(text.textList.size(), std::size_t(2));
+        QVERIFY(tab()->Label1->text().isEmpty());
+        QVERIFY(tab()->Label2->text().isEmpty());
     }
 
     // The search empties "SSTEMP", the set the fetch reads its items from.
@@ -239,7 +250,7 @@ private slots:
         QCOMPARE(int(form->searchDocument().searchList.size()), 5);
         searchAll([&] { search()->SpeedButton14->click(); });
         QVERIFY(form->searchDocument().searchList.empty());
-        QVERIFY(!form->state().busy.busy());
+        QVERIFY(!form->busy().busy());
     }
 };
 

@@ -121,9 +121,10 @@ private slots:
     void textTabHandler()
     {
         HostBench hb;
-        MainState state;
+        TextDocument doc;
+        BusyState busy;
         QStatusBar bar;
-        TextEditTab tab(state, &bar);
+        TextEditTab tab(doc, busy, &bar);
         hb.host.faults().failMember(u"ActiveDocument");
         tab.SpeedButton1->click();
         QCOMPARE(g_boxes.size(), 1);

@@ -10,6 +10,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
+#include <vector>
+
 namespace {
 
 QByteArray readAll(const QString &path)
@@ -28,6 +31,42 @@ void writeAll(const QString &path, const QByteArray &bytes)
 // "タグ:C:\dir ①髙" and a second line, in CP932 (0x5C is a backslash).
 const QByteArray kCp932 = QByteArray("\x83\x5E\x83\x4F:C:\x5C"
                                      "dir \x87\x40\xFB\xFC\r\nNAME:\x8B\x40\x8A\xED\r\n");
+
+// One member of Settings, reached by its key's name.
+struct SettingsField {
+    QString key;
+    std::function<QVariant(const Settings &)> get;
+    std::function<void(Settings &, const QVariant &)> set;
+};
+
+template <class T>
+SettingsField field(const char *key, T Settings::*member)
+{
+    return {QString::fromLatin1(key), [member](const Settings &s) { return QVariant::fromValue(s.*member); },
+            [member](Settings &s, const QVariant &v) { s.*member = v.value<T>(); }};
+}
+
+const std::vector<SettingsField> &settingsFields()
+{
+    static const std::vector<SettingsField> fields = {
+        field("Left", &Settings::Left),         field("Top", &Settings::Top),
+        field("ProgID", &Settings::ProgID),     field("Sort", &Settings::Sort),
+        field("AttTag", &Settings::AttTag),     field("AttTagIndex2", &Settings::AttTagIndex2),
+        field("Cursor", &Settings::Cursor),     field("AttTagIndex1", &Settings::AttTagIndex1),
+        field("Sentou", &Settings::Sentou),     field("UpperCase", &Settings::UpperCase),
+        field("Enter", &Settings::Enter),       field("ZoomCenter", &Settings::ZoomCenter),
+        field("AttEnter", &Settings::AttEnter), field("AttEnterDown", &Settings::AttEnterDown),
+    };
+    return fields;
+}
+
+const SettingsField &settingsField(const QString &key)
+{
+    for (const SettingsField &f : settingsFields())
+        if (f.key == key)
+            return f;
+    qFatal("no settings field %s", qPrintable(key));
+}
 
 }  // namespace
 
@@ -48,6 +87,10 @@ private slots:
     void iniReadRules();
     void iniWritesInPlaceAndInOrder();
     void settingsRoundTrip();
+    void settingsKeyReads_data();
+    void settingsKeyReads();
+    void settingsKeyWrites_data();
+    void settingsKeyWrites();
     void pickIndexRule();
     void userDirectoryFallback();
 
@@ -328,6 +371,99 @@ void FilesTest::settingsRoundTrip()
     QCOMPARE(d.ProgID, QStringLiteral("BricscadApp.AcadApplication"));
     QCOMPARE((QList<bool>{d.Sort, d.Cursor, d.Sentou, d.UpperCase, d.Enter, d.ZoomCenter, d.AttEnter, d.AttEnterDown}),
              (QList<bool>{true, true, false, true, true, false, true, true}));
+}
+
+void FilesTest::settingsKeyReads_data()
+{
+    QTest::addColumn<QString>("file");  // the settings file's text
+    QTest::addColumn<QString>("key");   // the one member it may change
+    QTest::addColumn<QVariant>("value");
+    const auto row = [](const char *name, const char *file, const char *key, const QVariant &value) {
+        QTest::newRow(name) << QString::fromUtf8(file) << QString::fromLatin1(key) << value;
+    };
+    row("Left", "[TalvoEdit]\nLeft=-40", "Left", -40);
+    row("Top", "[TalvoEdit]\nTop=9000", "Top", 9000);
+    row("Top not a number: centred", "[TalvoEdit]\nTop=1e3", "Top", 50);
+    row("ProgID", "[Target]\nProgID=ZWCAD.Application", "ProgID", QStringLiteral("ZWCAD.Application"));
+    row("ProgID in another section", "[TalvoEdit]\nProgID=X", "ProgID", QStringLiteral("BricscadApp.AcadApplication"));
+    row("Sort 0", "[TalvoEdit]\nSort=0", "Sort", false);
+    row("Sort 2 is true", "[TalvoEdit]\nSort=2", "Sort", true);
+    row("Sort not a number", "[TalvoEdit]\nSort=no", "Sort", true);
+    row("AttTag", "[TalvoEdit]\nAttTag=NAME:機器名", "AttTag", QStringLiteral("NAME:機器名"));
+    row("AttTagIndex2 negative", "[TalvoEdit]\nAttTagIndex2=-1", "AttTagIndex2", -1);
+    row("AttTagIndex2 past 32 bits", "[TalvoEdit]\nAttTagIndex2=4294967296", "AttTagIndex2", 0);
+    row("Cursor", "[TalvoEdit]\nCursor=0", "Cursor", false);
+    row("AttTagIndex1", "[TalvoEdit]\nAttTagIndex1=7", "AttTagIndex1", 7);
+    row("Sentou", "[TalvoEdit]\nSentou=1", "Sentou", true);
+    row("Sentou -1 is true", "[TalvoEdit]\nSentou=-1", "Sentou", true);
+    row("UpperCase", "[TalvoEdit]\nUpperCase=0", "UpperCase", false);
+    row("Enter", "[TalvoEdit]\nEnter=0", "Enter", false);
+    row("ZoomCenter", "[TalvoEdit]\nZoomCenter=1", "ZoomCenter", true);
+    row("ZoomCenter in Target", "[Target]\nZoomCenter=1", "ZoomCenter", false);
+    row("AttEnter", "[TalvoEdit]\nAttEnter=0", "AttEnter", false);
+    row("AttEnterDown", "[TalvoEdit]\nAttEnterDown=0", "AttEnterDown", false);
+    row("key in any case", "[talvoedit]\nattenterdown=0", "AttEnterDown", false);
+}
+
+// Each key reaches its own member and no other.
+void FilesTest::settingsKeyReads()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, key);
+    QFETCH(QVariant, value);
+    const QPoint centred(100, 50);
+    const Settings defaults = readSettings(IniDocument(), centred);
+    const Settings read = readSettings(IniDocument(file.split(u'\n')), centred);
+    for (const SettingsField &f : settingsFields()) {
+        const QVariant expected = f.key == key ? value : f.get(defaults);
+        QCOMPARE(f.get(read), expected);
+    }
+}
+
+void FilesTest::settingsKeyWrites_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("line");  // as written, in its section
+    QTest::addColumn<QString>("section");
+    const auto row = [](const char *key, const QVariant &value, const char *line, const char *section = "TalvoEdit") {
+        QTest::newRow(line) << QString::fromLatin1(key) << value << QString::fromUtf8(line)
+                            << QString::fromLatin1(section);
+    };
+    row("Left", -3000, "Left=-3000");
+    row("Top", 0, "Top=0");
+    row("ProgID", QStringLiteral("ZWCAD.Application"), "ProgID=ZWCAD.Application", "Target");
+    row("Sort", false, "Sort=0");
+    row("AttTag", QStringLiteral("SENBAN:線番"), "AttTag=SENBAN:線番");
+    row("AttTagIndex2", -1, "AttTagIndex2=-1");
+    row("Cursor", false, "Cursor=0");
+    row("AttTagIndex1", 12, "AttTagIndex1=12");
+    row("Sentou", true, "Sentou=1");
+    row("UpperCase", false, "UpperCase=0");
+    row("Enter", false, "Enter=0");
+    row("ZoomCenter", true, "ZoomCenter=1");
+    row("AttEnter", false, "AttEnter=0");
+    row("AttEnterDown", false, "AttEnterDown=0");
+}
+
+void FilesTest::settingsKeyWrites()
+{
+    QFETCH(QString, key);
+    QFETCH(QVariant, value);
+    QFETCH(QString, line);
+    QFETCH(QString, section);
+    Settings s;
+    settingsField(key).set(s, value);
+    IniDocument ini;
+    writeSettings(ini, s);
+    const QStringList lines = ini.lines();
+    const qsizetype at = lines.indexOf(line);
+    QVERIFY2(at > 0, qPrintable(lines.join(u'|')));
+    // Its section is the last header above it.
+    qsizetype header = at;
+    while (header > 0 && !lines[header].startsWith(u'['))
+        --header;
+    QCOMPARE(lines[header], QLatin1Char('[') + section + QLatin1Char(']'));
 }
 
 void FilesTest::pickIndexRule()

@@ -1,10 +1,12 @@
 #include "ui/captionfit.h"
 #include "ui/messages.h"
+#include "support/messagecapture.h"
 #include "ui/picklist.h"
 #include "ui/statuspanels.h"
 #include "ui/textfile.h"
 #include "app/mainform.h"
 #include "attrgrid/gui/attrgridpage.h"
+#include "cells/gui/gridview.h"
 #include "textedit/gui/talvoattform.h"
 #include "tools/gui/talvokasanform.h"
 #include "tools/gui/talvorenbanform.h"
@@ -40,12 +42,6 @@
 
 namespace {
 
-QStringList g_messages;
-void collect(const QString &caption, const QString &text)
-{
-    g_messages.append(caption + QLatin1Char('|') + text);
-}
-
 QByteArray readAll(const QString &path)
 {
     QFile f(path);
@@ -64,7 +60,7 @@ void writeAll(const QString &path, const QByteArray &bytes)
 class MainFormTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { setMessageSink(collect); }
+    void initTestCase() { setMessageSink(collectCaptioned); }
     void init();
     void cleanup();
     void gridToolsOpenTheMainWindowsDialogs();
@@ -72,6 +68,7 @@ private slots:
     void frame();
     void pageControls_data();
     void pageControls();
+    void pagePlacement();
     void editorFontHasJapaneseGlyphs();
 
     void firstStartWithoutFiles();
@@ -147,74 +144,61 @@ void MainFormTest::pageControls_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("caption");
-    QTest::addColumn<QRect>("geometry");  // width/height 0: a label, position only
     QTest::addColumn<bool>("enabled");
-    auto row = [](const char *name, const char *caption, QRect r, bool enabled = true) {
-        QTest::newRow(name) << QString::fromLatin1(name) << QString::fromUtf8(caption) << r << enabled;
+    auto row = [](const char *name, const char *caption, bool enabled = true) {
+        QTest::newRow(name) << QString::fromLatin1(name) << QString::fromUtf8(caption) << enabled;
     };
-    row("SpeedButton1", "TEXT", {6, 2, 49, 22});
-    row("SpeedButton2", "更新(Ctrl+Enter)", {58, 2, 105, 22}, false);
-    row("SpeedButton6", "整列", {163, 2, 44, 22}, false);
-    row("Label3", "dX :", {213, 5, 0, 0});
-    row("Edit1", "", {240, 2, 71, 22});
-    row("SpeedButton8", "ATTR", {6, 23, 49, 22});
-    row("ComboBox1", "", {58, 22, 126, 22});
-    row("SpeedButton9", "...", {184, 23, 23, 22});
-    row("Label4", "dY :", {213, 25, 0, 0});
-    row("Edit2", "", {240, 23, 71, 22});
-    row("Label1", "", {9, 51, 0, 0});
-    row("Label2", "", {128, 50, 0, 0});
-    row("SpeedButton7", "CAD", {5, 70, 36, 22});
-    row("CheckBox1", "座標順取得", {50, 71, 83, 21});
-    row("SpeedButton3", "すべて選択", {139, 70, 74, 22});
-    row("SpeedButton5", "中止", {215, 71, 52, 22}, false);
-    row("SpeedButton4", "Undo", {270, 71, 45, 22}, false);
+    row("SpeedButton1", "TEXT");
+    row("SpeedButton2", "更新(Ctrl+Enter)", false);
+    row("SpeedButton6", "整列", false);
+    row("Label3", "dX :");
+    row("Edit1", "");
+    row("SpeedButton8", "ATTR");
+    row("ComboBox1", "");
+    row("SpeedButton9", "...");
+    row("Label4", "dY :");
+    row("Edit2", "");
+    row("Label1", "");
+    row("Label2", "");
+    row("SpeedButton7", "CAD");
+    row("CheckBox1", "座標順取得");
+    row("SpeedButton3", "すべて選択");
+    row("SpeedButton5", "中止", false);
+    row("SpeedButton4", "Undo", false);
 
-    row("ComboBox2", "", {3, 3, 310, 22});
-    row("SpeedButton10", "取得", {3, 31, 48, 34});
-    row("SpeedButton12", "中止", {51, 31, 50, 34}, false);
-    row("SpeedButton11", "更新", {103, 31, 50, 34}, false);
-    row("SpeedButton13", "UNDO", {159, 37, 58, 22});
-    row("Label5", "", {223, 51, 0, 0});
-    row("CheckBox2", "Enter=[ ↓ ]", {3, 66, 82, 17});
-    row("CheckBox7", "Enter = 更新", {91, 66, 90, 17});
-    row("CheckBox6", "PAN (Zoom Center)", {187, 66, 134, 17});
-    row("StringGrid1", "", {0, 89, 316, 175});
-    row("ProgressBar1", "", {0, 264, 316, 8});
+    row("ComboBox2", "");
+    row("SpeedButton10", "取得");
+    row("SpeedButton12", "中止", false);
+    row("SpeedButton11", "更新", false);
+    row("SpeedButton13", "UNDO");
+    row("Label5", "");
+    row("CheckBox2", "Enter=[ ↓ ]");
+    row("CheckBox7", "Enter = 更新");
+    row("CheckBox6", "PAN (Zoom Center)");
+    row("StringGrid1", "");
+    row("ProgressBar1", "");
 
-    row("Label7", "検索 (部分一致)", {3, 2, 0, 0});
-    row("Edit3", "", {3, 22, 121, 24});
-    row("Label8", "Enter=検索", {130, 20, 0, 0});
-    row("Label6", "", {130, 32, 0, 0});
-    row("SpeedButton14", "検索", {219, 24, 54, 41});
-    row("SpeedButton15", "更新", {279, 24, 34, 41}, false);
-    row("CheckBox3", "先頭一致", {3, 48, 66, 17});
-    row("CheckBox4", "a->A", {78, 48, 46, 17});
-    row("CheckBox8", "Enter=[↓]", {3, 71, 86, 17});
-    row("CheckBox5", "Enter=更新", {95, 71, 93, 17});
-    row("StringGrid2", "", {0, 96, 316, 176});
+    row("Label7", "検索 (部分一致)");
+    row("Edit3", "");
+    row("Label8", "Enter=検索");
+    row("Label6", "");
+    row("SpeedButton14", "検索");
+    row("SpeedButton15", "更新", false);
+    row("CheckBox3", "先頭一致");
+    row("CheckBox4", "a->A");
+    row("CheckBox8", "Enter=[↓]");
+    row("CheckBox5", "Enter=更新");
+    row("StringGrid2", "");
 }
 
 void MainFormTest::pageControls()
 {
     QFETCH(QString, name);
     QFETCH(QString, caption);
-    QFETCH(QRect, geometry);
     QFETCH(bool, enabled);
     auto form = makeForm();
     auto *w = form->findChild<QWidget *>(name);
     QVERIFY2(w, qPrintable(name));
-    // The design geometry, but a caption wider in this font grows its
-    // control to the right.
-    if (geometry.width() == 0) {
-        QCOMPARE(w->pos(), geometry.topLeft());
-    } else if (w->width() > geometry.width()) {
-        QCOMPARE(w->pos(), geometry.topLeft());
-        QCOMPARE(w->height(), geometry.height());
-        QVERIFY(captionWidth(w) <= w->width());
-    } else {
-        QCOMPARE(w->geometry(), geometry);
-    }
     QCOMPARE(w->isEnabled(), enabled);
     if (auto *b = qobject_cast<QAbstractButton *>(w))
         QCOMPARE(b->text(), caption);
@@ -222,6 +206,68 @@ void MainFormTest::pageControls()
         QCOMPARE(l->text(), caption);
     else if (auto *e = qobject_cast<QLineEdit *>(w))
         QCOMPARE(e->text(), QString());
+}
+
+// Where the controls stand to each other; that captions fit and nothing
+// overlaps or leaves its page is the caption check's (captions_test).
+void MainFormTest::pagePlacement()
+{
+    auto form = makeForm();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    auto at = [&](const char *name) { return form->findChild<QWidget *>(QString::fromLatin1(name))->geometry(); };
+    // Each page's rows, top to bottom; each row reads left to right, its
+    // controls on one line (each one's middle within the other's height).
+    using Row = std::vector<const char *>;
+    const std::vector<std::vector<Row>> pages = {
+        {{"SpeedButton1", "SpeedButton2", "SpeedButton6", "Label3", "Edit1"},
+         {"SpeedButton8", "ComboBox1", "SpeedButton9", "Label4", "Edit2"},
+         {"Label1", "Label2"},
+         {"SpeedButton7", "CheckBox1", "SpeedButton3", "SpeedButton5", "SpeedButton4"}},
+        {{"ComboBox2"},
+         {"SpeedButton10", "SpeedButton12", "SpeedButton11", "SpeedButton13"},
+         {"CheckBox2", "CheckBox7", "CheckBox6"},
+         {"StringGrid1"},
+         {"ProgressBar1"}},
+        {{"Label7"},
+         {"Edit3", "SpeedButton14", "SpeedButton15"},
+         {"CheckBox3", "CheckBox4"},
+         {"CheckBox8", "CheckBox5"},
+         {"StringGrid2"}},
+    };
+    auto oneLine = [](QRect a, QRect b) {
+        return a.top() <= b.center().y() && b.center().y() <= a.bottom() && b.top() <= a.center().y()
+               && a.center().y() <= b.bottom();
+    };
+    for (const std::vector<Row> &rows : pages) {
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            const QRect first = at(rows[r][0]);
+            if (r > 0)
+                QVERIFY2(first.top() > at(rows[r - 1][0]).top(), rows[r][0]);
+            for (std::size_t i = 1; i < rows[r].size(); ++i) {
+                QVERIFY2(at(rows[r][i]).left() > at(rows[r][i - 1]).left(), rows[r][i]);
+                QVERIFY2(oneLine(first, at(rows[r][i])), rows[r][i]);
+            }
+        }
+    }
+    // The search field's two labels stand above each other beside it.
+    QCOMPARE(at("Label8").left(), at("Label6").left());
+    QVERIFY(at("Label8").top() < at("Label6").top());
+    QVERIFY(at("Label8").left() > at("Edit3").right());
+    // The grids fill their pages' width; the progress bar lies right under
+    // the attribute grid at the page's foot.
+    for (QWidget *page : {form->TabSheet2, form->TEST}) {
+        form->PageControl1->setCurrentWidget(page);  // a hidden page has no size yet
+        const QRect g = at(page == form->TEST ? "StringGrid2" : "StringGrid1");
+        QCOMPARE(g.left(), 0);
+        QCOMPARE(g.width(), page->width());
+        const QRect below = page == form->TEST ? g : at("ProgressBar1");
+        QCOMPARE(below.bottom(), page->height() - 1);
+        if (page == form->TabSheet2) {
+            QCOMPARE(below.top(), g.bottom() + 1);
+            QCOMPARE(below.width(), g.width());
+        }
+    }
 }
 
 void MainFormTest::editorFontHasJapaneseGlyphs()
@@ -254,14 +300,15 @@ void MainFormTest::firstStartWithoutFiles()
     const QSize outer(324 + frame.left() + frame.right(), 320 + frame.top() + frame.bottom());
     QCOMPARE(form->pos(), QPoint((screen.width() - outer.width()) / 2, (screen.height() - outer.height()) / 2));
     QCOMPARE(form->PageControl1->currentIndex(), 0);
-    QCOMPARE((QList<bool>{form->CheckBox1->isChecked(), form->CheckBox2->isChecked(), form->CheckBox3->isChecked(),
-                          form->CheckBox4->isChecked(), form->CheckBox5->isChecked(), form->CheckBox6->isChecked(),
-                          form->CheckBox7->isChecked(), form->CheckBox8->isChecked()}),
+    QCOMPARE((QList<bool>{form->textTab()->CheckBox1->isChecked(), form->attrPage()->CheckBox2->isChecked(),
+                          form->searchPage()->CheckBox3->isChecked(), form->searchPage()->CheckBox4->isChecked(),
+                          form->searchPage()->CheckBox5->isChecked(), form->attrPage()->CheckBox6->isChecked(),
+                          form->attrPage()->CheckBox7->isChecked(), form->searchPage()->CheckBox8->isChecked()}),
              (QList<bool>{true, true, false, true, true, false, true, true}));
-    QCOMPARE(form->ComboBox1->currentText(), QStringLiteral("JCMNT1:コメント１"));
-    QCOMPARE(form->ComboBox2->count(), 5);
-    QCOMPARE(form->ComboBox2->currentText(), QStringLiteral("I/Oコメント,PIN1,IOADRS,JCMNT1,JCMNT2"));
-    QCOMPARE(form->ComboBox2->itemText(4), QStringLiteral("線番,SENBAN"));
+    QCOMPARE(form->textTab()->ComboBox1->currentText(), QStringLiteral("JCMNT1:コメント１"));
+    QCOMPARE(form->attrPage()->ComboBox2->count(), 5);
+    QCOMPARE(form->attrPage()->ComboBox2->currentText(), QStringLiteral("I/Oコメント,PIN1,IOADRS,JCMNT1,JCMNT2"));
+    QCOMPARE(form->attrPage()->ComboBox2->itemText(4), QStringLiteral("線番,SENBAN"));
     QVERIFY(form->searchPage()->edit3UpperCase());
 
     QVERIFY(form->close());
@@ -291,15 +338,15 @@ void MainFormTest::storedSettingsApplyAndIndexRules()
         auto form = makeForm();
         QCOMPARE(form->pos(), QPoint(-5000, 77));  // off every screen, unchanged
         QCOMPARE(toQ(cad::TargetProgID), QStringLiteral("My.CAD"));
-        QVERIFY(!form->CheckBox1->isChecked());
-        QVERIFY(form->CheckBox6->isChecked());
+        QVERIFY(!form->textTab()->CheckBox1->isChecked());
+        QVERIFY(form->attrPage()->CheckBox6->isChecked());
         QVERIFY(!form->searchPage()->edit3UpperCase());
-        QCOMPARE(form->ComboBox1->count(), 3);
-        QCOMPARE(form->ComboBox1->currentIndex(), 0);  // 7 is beyond the list
-        QCOMPARE(form->ComboBox1->currentText(), QStringLiteral("A:機"));
-        QCOMPARE(form->ComboBox2->currentIndex(), -1);  // negative: nothing
-        QCOMPARE(form->ComboBox2->currentText(), QString());
-        form->ComboBox1->setEditText(QStringLiteral("typed"));
+        QCOMPARE(form->textTab()->ComboBox1->count(), 3);
+        QCOMPARE(form->textTab()->ComboBox1->currentIndex(), 0);  // 7 is beyond the list
+        QCOMPARE(form->textTab()->ComboBox1->currentText(), QStringLiteral("A:機"));
+        QCOMPARE(form->attrPage()->ComboBox2->currentIndex(), -1);  // negative: nothing
+        QCOMPARE(form->attrPage()->ComboBox2->currentText(), QString());
+        form->textTab()->ComboBox1->setEditText(QStringLiteral("typed"));
         QVERIFY(form->close());
     }
     const QStringList ini = decodeText(readAll(path("TalvoEditZ.ini"))).lines;
@@ -356,16 +403,16 @@ void MainFormTest::resizeKeepsSearchColumnAsWideAsGrid()
     form->PageControl1->setCurrentIndex(2);
     for (const QSize size : {QSize(500, 420), QSize(330, 330)}) {
         form->resize(size);
-        QTRY_COMPARE(form->StringGrid2->width(), form->TEST->width());
-        QCOMPARE(form->StringGrid2->columnWidth(0), form->StringGrid2->width());
-        QCOMPARE(form->StringGrid2->geometry().bottom(), form->TEST->height() - 1);
+        QTRY_COMPARE(form->searchPage()->StringGrid2->width(), form->TEST->width());
+        QCOMPARE(form->searchPage()->StringGrid2->columnWidth(0), form->searchPage()->StringGrid2->width());
+        QCOMPARE(form->searchPage()->StringGrid2->geometry().bottom(), form->TEST->height() - 1);
     }
     // Hidden while the window resized: right once the page shows again.
     form->PageControl1->setCurrentIndex(0);
     form->resize(400, 380);
     form->PageControl1->setCurrentIndex(2);
-    QTRY_COMPARE(form->StringGrid2->columnWidth(0), form->StringGrid2->width());
-    QCOMPARE(form->StringGrid2->width(), form->TEST->width());
+    QTRY_COMPARE(form->searchPage()->StringGrid2->columnWidth(0), form->searchPage()->StringGrid2->width());
+    QCOMPARE(form->searchPage()->StringGrid2->width(), form->TEST->width());
 }
 
 void MainFormTest::versionMessage()

@@ -1,4 +1,5 @@
 #include "attrhost.h"
+#include "support/messagecapture.h"
 
 #include "textedit/fetch.h"
 #include "textedit/writeback.h"
@@ -31,14 +32,6 @@
 #include <QToolButton>
 
 #include <memory>
-
-namespace {
-QStringList g_messages;
-void collect(const QString &, const QString &text)
-{
-    g_messages << text;
-}
-}  // namespace
 
 // The page's data with what the main window keeps beside it: the busy
 // state, and the text tab's attribute mode, which the grid's fetch sets.

@@ -3,33 +3,19 @@
 #include "attrgrid/attrfetch.h"
 #include "attrgrid/records.h"
 
-#include "cad/connection.h"
-#include "cadhost/testapi.h"
+#include "support/hostfixture.h"
 
 #include <string>
 #include <utility>
 #include <vector>
 
-// A running drawing host with block definitions to insert, and the
-// attribute tab's records to fetch into.
-class AttrHost {
+// The host with block definitions to insert, and the attribute tab's
+// records to fetch into.
+class AttrHost : public HostBench {
 public:
-    AttrHost()
-    {
-        cad::TargetProgID = cad::kDefaultProgID;
-        cad::setWindowApi(&win);
-        host.setApplicationWindow(5);
-    }
-    ~AttrHost() { cad::setWindowApi(nullptr); }
-
-    cadhost::Host host;
-    cadhost::RecordingWindowApi win;
-    cadhost::Drawing &d = host.drawing();
     AttrGridData data;
     bool runFlag = true;
     std::vector<std::u16string> labels;
-
-    cad::Object doc() { return host.application().get(u"ActiveDocument").toObject(); }
 
     // A block definition with attribute definitions {tag, prompt}.
     void block(std::u16string name, std::vector<std::pair<std::u16string, std::u16string>> defs)

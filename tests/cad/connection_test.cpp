@@ -121,6 +121,35 @@ TEST_F(ConnectionTest, BringWindowToFrontAttachesInputAcrossThreads)
     EXPECT_FALSE(win.isMinimised(kMain));
 }
 
+// A document whose HandleToObject answers Nothing, as a CAD may for an
+// erased entity.
+class NothingDocument : public cad::Dispatch {
+public:
+    Variant invoke(std::u16string_view member, cad::InvokeKind, std::span<Argument> args) override
+    {
+        calls.push_back({std::u16string(member), args.size() == 1 && args[0].byRef});
+        return Variant();
+    }
+    std::vector<std::pair<std::u16string, bool>> calls;  // member, handle passed by reference
+};
+
+TEST_F(ConnectionTest, HandleToObjectFindsTheEntityOrRaises)
+{
+    const std::u16string handle = host.drawing().entity(host.drawing().modelSpace().front())->handle;
+    EXPECT_EQ(cad::HandleToObject(doc(), handle).get(u"TextString").toString(), u"t");
+    EXPECT_THROW(cad::HandleToObject(doc(), u"FFFFFF"), cad::Error);
+
+    auto nothing = std::make_shared<NothingDocument>();
+    try {
+        cad::HandleToObject(Object(nothing), handle);
+        FAIL();
+    } catch (const cad::Error &e) {
+        EXPECT_EQ(e.text(), u"HandleToObject");
+    }
+    ASSERT_EQ(nothing->calls.size(), 1u);
+    EXPECT_EQ(nothing->calls[0], std::make_pair(std::u16string(u"HandleToObject"), true));
+}
+
 TEST_F(ConnectionTest, TempSelectionSetIsReusedInAnyLetterCase)
 {
     Object d = doc();

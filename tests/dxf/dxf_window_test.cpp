@@ -9,8 +9,16 @@
 
 #include "dxf/drawingfile.h"
 
+#include "support/jwdrawing.h"
+
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QDropEvent>
 #include <QImage>
 #include <QMessageBox>
@@ -99,9 +107,12 @@ private slots:
     void unsavedMarkFollowsUndoHistory();
     void savingKeepsUndoHistory();
     void widthFactorAndObliqueAreDrawn();
+    void encodingIsShownAndCanBeChosen();
+    void openDialogOffersTheEncodings();
 
 private:
     QString copyOf(const char *name);
+    QString writeJwStyle();
 
     std::unique_ptr<Host> m_host;
     std::unique_ptr<DrawingWindow> m_window;
@@ -129,6 +140,13 @@ QString DxfWindowTest::copyOf(const char *name)
 {
     fs::copy_file(kDrawings / name, m_dir / name, fs::copy_options::overwrite_existing);
     return QString::fromStdString((m_dir / name).string());
+}
+
+QString DxfWindowTest::writeJwStyle()
+{
+    const fs::path path = m_dir / "jw.dxf";
+    dxf::writeFileAtomically(path, jwStyleDrawing());
+    return QString::fromStdString(path.string());
 }
 
 void DxfWindowTest::openEditSaveAndTitleMark()
@@ -453,3 +471,92 @@ void DxfWindowTest::widthFactorAndObliqueAreDrawn()
 
 QTEST_MAIN(DxfWindowTest)
 #include "dxf_window_test.moc"
+
+void DxfWindowTest::encodingIsShownAndCanBeChosen()
+{
+    auto *label = m_window->findChild<QLabel *>(QStringLiteral("encodingLabel"));
+    QVERIFY(label);
+    QVERIFY(label->text().isEmpty());  // the sample came from no file
+    const QString jw = writeJwStyle();
+    const std::string bytes = jwStyleDrawing();
+
+    // No $DWGCODEPAGE: the content decides, and the window says so.
+    QVERIFY(m_window->openFile(jw));
+    QCOMPARE(m_window->encodingText(), QStringLiteral("ANSI_932 (推定)"));
+    QCOMPARE(label->text(), m_window->encodingText());
+    const int tab = m_host->activeIndex();
+    QVERIFY2(m_window->tabs()->tabToolTip(tab).endsWith(QStringLiteral("\n文字コード: ANSI_932 (推定)")),
+             qPrintable(m_window->tabs()->tabToolTip(tab)));
+    QVERIFY(textId(m_host->drawing(), u"長さー、。・"));
+
+    // Chosen for the file already open: read again in place, and an
+    // unchanged save is the file as it was.
+    const int count = m_host->documentCount();
+    QVERIFY(m_window->openFile(jw, QStringLiteral("ANSI_1252")));
+    QCOMPARE(m_host->documentCount(), count);
+    QCOMPARE(m_window->encodingText(), QStringLiteral("ANSI_1252 (指定)"));
+    QCOMPARE(label->text(), m_window->encodingText());
+    QVERIFY(textId(m_host->drawing(), u"“ú–{Œê"));
+    QVERIFY(!m_window->isWindowModified());
+    QVERIFY(m_window->save());
+    QVERIFY(dxf::readFile(jw.toStdString()) == bytes);
+
+    // With unsaved changes it is refused, and the drawing stays as it is.
+    Drawing &d = m_host->drawing();
+    d.modify(textId(d, u"ABC"), u"TextString", [](Entity &e) { e.text = u"ABD"; });
+    QString message;
+    answerNextBox(QMessageBox::Ok, &message);
+    QVERIFY(!m_window->openFile(jw, QStringLiteral("ANSI_932")));
+    QVERIFY2(message.contains(QStringLiteral("保存していない変更があります")), qPrintable(message));
+    QVERIFY(textId(m_host->drawing(), u"ABD"));
+    QCOMPARE(m_window->encodingText(), QStringLiteral("ANSI_1252 (指定)"));
+    d.undo();
+
+    // A file that names its code page shows it without a mark; switching
+    // tabs switches what the status bar shows.
+    QVERIFY(m_window->openFile(copyOf("r12_cp932.dxf")));
+    QCOMPARE(label->text(), QStringLiteral("ANSI_932"));
+    m_window->tabs()->setCurrentIndex(tab);
+    QTRY_COMPARE(label->text(), QStringLiteral("ANSI_1252 (指定)"));
+
+    // An encoding no converter reads opens nothing and says which.
+    const int before = m_host->documentCount();
+    answerNextBox(QMessageBox::Ok, &message);
+    QVERIFY(!m_window->openFile(copyOf("r2010_utf8.dxf"), QStringLiteral("KLINGON")));
+    QVERIFY2(message.contains(QStringLiteral("r2010_utf8.dxf を開けません"))
+                 && message.contains(QStringLiteral("KLINGON")),
+             qPrintable(message));
+    QCOMPARE(m_host->documentCount(), before);
+}
+
+void DxfWindowTest::openDialogOffersTheEncodings()
+{
+    const QString jw = writeJwStyle();
+    QStringList offered;
+    auto *timer = new QTimer(this);
+    connect(timer, &QTimer::timeout, timer, [&, timer] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        auto *choice = dialog->findChild<QComboBox *>(QStringLiteral("encodingChoice"));
+        if (!choice) {
+            dialog->reject();
+            return;
+        }
+        for (int i = 0; i < choice->count(); ++i)
+            offered << choice->itemText(i);
+        choice->setCurrentIndex(choice->findText(QStringLiteral("ANSI_1252")));
+        dialog->selectFile(jw);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    timer->start(10);
+    m_window->findChild<QAction *>(QStringLiteral("openAction"))->trigger();
+    QVERIFY2(offered.size() > 10, qPrintable(offered.join(u',')));
+    QCOMPARE(offered.mid(0, 4), (QStringList{QStringLiteral("自動"), QStringLiteral("UTF-8"),
+                                             QStringLiteral("ANSI_932"), QStringLiteral("ANSI_1252")}));
+    QCOMPARE(m_window->filePath(), jw);
+    QCOMPARE(m_window->encodingText(), QStringLiteral("ANSI_1252 (指定)"));
+    QVERIFY(textId(m_host->drawing(), u"“ú–{Œê"));
+}

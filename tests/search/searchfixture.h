@@ -3,37 +3,15 @@
 #include "search/search.h"
 #include "search/talvo2.h"
 
-#include "cad/connection.h"
-#include "cadhost/testapi.h"
+#include "support/hostfixture.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
-// A running drawing host with a recording window layer, for the search.
-class SearchHost {
+// The host with the search as the page runs it.
+class SearchHost : public HostBench {
 public:
-    SearchHost()
-    {
-        cad::TargetProgID = cad::kDefaultProgID;
-        cad::setWindowApi(&win);
-        host.setApplicationWindow(5);
-    }
-    ~SearchHost() { cad::setWindowApi(nullptr); }
-
-    cadhost::Host host;
-    cadhost::RecordingWindowApi win;
-    cadhost::Drawing &d = host.drawing();
-
-    cad::Object doc() { return host.application().get(u"ActiveDocument").toObject(); }
-
-    cadhost::EntityId text(std::u16string s, double x = 0, double y = 0, std::u16string layer = u"0")
-    {
-        cadhost::TextSpec desc;
-        desc.text = std::move(s);
-        desc.insertionPoint = {x, y, 0};
-        desc.layer = std::move(layer);
-        return d.addText(desc);
-    }
     std::u16string stringOf(cadhost::EntityId id) const { return d.entity(id)->text; }
 
     // A search as the page runs it, recording Label6's texts.

@@ -1,4 +1,5 @@
 #include "searchfixture.h"
+#include "support/messagecapture.h"
 
 #include "cells/gui/gridmodel.h"
 #include "cells/gui/gridview.h"
@@ -23,14 +24,6 @@
 #include <QToolButton>
 
 #include <memory>
-
-namespace {
-QStringList g_messages;
-void collect(const QString &, const QString &text)
-{
-    g_messages << text;
-}
-}  // namespace
 
 // The page's document with the program's busy state, as the main window
 // holds them.

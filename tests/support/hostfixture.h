@@ -1,8 +1,5 @@
 #pragma once
 
-#include "textedit/talvo.h"
-#include "textedit/textrules.h"
-
 #include "cad/connection.h"
 #include "cadhost/testapi.h"
 
@@ -10,7 +7,7 @@
 #include <vector>
 
 // A running drawing host with a recording window layer, and helpers to
-// build texts and read them back.
+// build texts and read them back. Each tab's fixture builds on it.
 class HostBench {
 public:
     HostBench()
@@ -27,7 +24,7 @@ public:
 
     cad::Object doc() { return host.application().get(u"ActiveDocument").toObject(); }
 
-    cadhost::EntityId text(std::u16string s, double x, double y, std::u16string layer = u"0",
+    cadhost::EntityId text(std::u16string s, double x = 0, double y = 0, std::u16string layer = u"0",
                            int alignment = cadhost::AlignLeft, double z = 0)
     {
         cadhost::TextSpec desc;
@@ -50,7 +47,4 @@ public:
                 out.push_back(e->text);
         return out;
     }
-
-    // A TEXT fetch of the given entities, without sorting.
-    std::vector<Talvo> fetched(std::vector<cadhost::EntityId> ids, bool sort = false);
 };

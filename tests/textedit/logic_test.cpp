@@ -8,12 +8,6 @@
 
 using cadhost::EntityId;
 
-std::vector<Talvo> HostBench::fetched(std::vector<EntityId> ids, bool sort)
-{
-    host.scriptedPicker().queueIds(std::move(ids));
-    return FetchTexts(doc(), sort, {}).records;
-}
-
 namespace {
 
 cad::Point pointOf(const Talvo &t)
@@ -32,6 +26,13 @@ std::vector<std::u16string> textsOf(const std::vector<Talvo> &list)
 class TextLogic : public ::testing::Test, public HostBench {
 protected:
     bool runFlag = true;
+
+    // A TEXT fetch of the given entities.
+    std::vector<Talvo> fetched(std::vector<EntityId> ids, bool sort = false)
+    {
+        host.scriptedPicker().queueIds(std::move(ids));
+        return FetchTexts(doc(), sort, {}).records;
+    }
 
     WriteBackResult writeBack(std::vector<Talvo> &list, const Lines &lines, double dX, double dY, bool attMode = false,
                               PumpFn pump = {})

@@ -5,6 +5,7 @@
 
 #include "ui/captionfit.h"
 #include "ui/messages.h"
+#include "support/messagecapture.h"
 #include "ui/ontop.h"
 
 #include <QButtonGroup>
@@ -21,12 +22,6 @@
 #include <functional>
 
 namespace {
-
-QStringList g_messages;
-void collect(const QString &, const QString &text)
-{
-    g_messages << text;
-}
 
 // Runs `during` inside the dialog's modal loop; the dialog must be closed
 // by it or by what it clicks.

@@ -6,6 +6,8 @@
 #include "comserver.h"
 
 #include "app/appfiles.h"
+#include "app/builtincad.h"
+#include "app/programwindowapi_win.h"
 #include "app/mainform.h"
 #include "cells/gui/gridmodel.h"
 #include "attrgrid/gui/attrgridpage.h"
@@ -15,6 +17,7 @@
 #include "cad/qt/qtwindowapi.h"
 #include "cad/win/instancemarker.h"
 #include "cad/win/win32windowapi.h"
+#include "cadhost/gui/drawingwindow.h"
 #include "cells/gui/gridview.h"
 #include "search/gui/searchpage.h"
 #include "textedit/gui/lineeditor.h"
@@ -22,12 +25,16 @@
 #include "textedit/gui/textedittab.h"
 #include "ui/talvoapplication.h"
 
+#include "support/drawingpick.h"
+#include "support/jwdrawing.h"
+
 #include <QAbstractItemModel>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -38,6 +45,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -513,8 +521,8 @@ TEST(ProgramFiles, Cp932TagListIsReadAndWrittenBackByteForByte)
     {
         TTalvoMainForm form(AppFiles::inDirectory(dir.path()));
         QStringList items;
-        for (int i = 0; i < form.ComboBox1->count(); ++i)
-            items << form.ComboBox1->itemText(i);
+        for (int i = 0; i < form.textTab()->ComboBox1->count(); ++i)
+            items << form.textTab()->ComboBox1->itemText(i);
         EXPECT_EQ(items, qlines({u"A1:図番", u"B2:品名", u"C3:ｻｲｽﾞ", u"D4:①②", u"E5:髙崎", u"F6:C:\\CAD\\図面"}));
         form.show();
         form.close();  // writes the settings and the tag list
@@ -536,11 +544,11 @@ std::wstring windowsPath(const std::string &path)
 struct Process {
     PROCESS_INFORMATION info{};
     bool started = false;
-    explicit Process(const std::wstring &exe)
+    explicit Process(const std::wstring &exe, const std::wstring &arguments = {})
     {
         STARTUPINFOW si{};
         si.cb = sizeof si;
-        std::wstring command = L"\"" + exe + L"\"";
+        std::wstring command = L"\"" + exe + L"\"" + (arguments.empty() ? L"" : L" " + arguments);
         started = CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &info);
     }
     ~Process()
@@ -577,19 +585,49 @@ int markerWindows()
     return n;
 }
 
-// The visible top-level window of `pid` (the Qt main window).
-HWND mainWindowOf(DWORD pid)
+// The visible top-level window of `pid` whose title ends so; empty: any.
+HWND windowOf(DWORD pid, const std::wstring &titleEnd)
 {
     struct Find {
         DWORD pid;
+        const std::wstring &end;
         HWND found;
-    } find{pid, nullptr};
+    } find{pid, titleEnd, nullptr};
     EnumWindows(
         [](HWND w, LPARAM p) -> BOOL {
             auto *f = reinterpret_cast<Find *>(p);
             DWORD owner = 0;
             GetWindowThreadProcessId(w, &owner);
-            if (owner == f->pid && IsWindowVisible(w) && !GetWindow(w, GW_OWNER)) {
+            wchar_t title[256] = {};
+            GetWindowTextW(w, title, 256);
+            const std::wstring t = title;
+            if (owner == f->pid && IsWindowVisible(w) && t.size() >= f->end.size()
+                && t.compare(t.size() - f->end.size(), f->end.size(), f->end) == 0) {
+                f->found = w;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&find));
+    return find.found;
+}
+
+const std::wstring kDrawingHostTitle = L" - TalvoEditZ \u4F5C\u56F3\u30DB\u30B9\u30C8";  // " - TalvoEditZ 作図ホスト"
+
+// The visible top-level window of `pid` (the Qt main window) other than `except`.
+HWND mainWindowOf(DWORD pid, HWND except = nullptr)
+{
+    struct Find {
+        DWORD pid;
+        HWND except;
+        HWND found;
+    } find{pid, except, nullptr};
+    EnumWindows(
+        [](HWND w, LPARAM p) -> BOOL {
+            auto *f = reinterpret_cast<Find *>(p);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(w, &owner);
+            if (owner == f->pid && w != f->except && IsWindowVisible(w) && !GetWindow(w, GW_OWNER)) {
                 f->found = w;
                 return FALSE;
             }
@@ -613,6 +651,9 @@ TEST(ProgramProcess, ASecondStartEndsAtOnceAndLeavesTheFirstAlone)
         },
         60000));
 
+    // With no file and no CAD the program starts no drawing host.
+    EXPECT_EQ(windowOf(first.info.dwProcessId, kDrawingHostTitle), nullptr);
+
     Process second(exe);
     ASSERT_TRUE(second.started);
     EXPECT_EQ(second.waitForExit(30000), 0);
@@ -623,6 +664,126 @@ TEST(ProgramProcess, ASecondStartEndsAtOnceAndLeavesTheFirstAlone)
     // The first closes normally when asked.
     PostMessageW(firstWindow, WM_CLOSE, 0, 0);
     EXPECT_EQ(first.waitForExit(30000), 0);
+    EXPECT_EQ(markerWindows(), 0);
+}
+
+// A Jw_cad user's start: the program given a Shift_JIS drawing without
+// $DWGCODEPAGE (as a file dropped on the exe arrives). The drawing window
+// shows it alone, and the text tab fetches, writes back and saves it.
+TEST(ProgramDrawingHost, Cp932FileFetchedWrittenBackAndSavedInShiftJis)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = QDir::toNativeSeparators(dir.filePath(QStringLiteral("jw.dxf")));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray::fromStdString(jwStyleDrawing()));
+    }
+    QStringList boxes;
+    QTimer boxWatch;
+    QObject::connect(&boxWatch, &QTimer::timeout, &boxWatch, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            boxes << box->text();
+            box->accept();
+        }
+    });
+    boxWatch.start(20);
+    cad::RunningObjects *com = &cad::runningObjects();
+    // The target CAD list names another CAD: the host stands in for it.
+    cad::TargetProgID = u"AutoCAD.Application";
+    {
+        TTalvoMainForm form(AppFiles::inDirectory(dir.filePath(QStringLiteral("files"))));
+        form.show();
+        cad::setMainWindowHandle(cad::QtWindowApi::handleOf(&form));
+        const std::shared_ptr<void> host = startBuiltInCad(&form, {QStringLiteral("TalvoEditZ.exe"), path});
+        cadhost::DrawingWindow *window = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *found = qobject_cast<cadhost::DrawingWindow *>(w))
+                window = found;
+        ASSERT_TRUE(window);
+        EXPECT_NE(&cad::runningObjects(), com);
+        // The file alone, not beside an empty drawing.
+        EXPECT_EQ(window->tabs()->count(), 1);
+        EXPECT_EQ(window->filePath(), QFileInfo(path).absoluteFilePath());
+        EXPECT_EQ(window->encodingText(), QStringLiteral("ANSI_932 (推定)"));
+
+        TextEditTab *tab = form.textTab();
+        pickEverythingOnNextPick(window);
+        tab->SpeedButton1->click();
+        QStringList lines = tab->editor->lines();
+        QStringList sorted = lines;
+        sorted.sort();
+        ASSERT_EQ(sorted, qlines({u"ABC", u"日本語", u"長さー、。・"}));
+        lines[lines.indexOf(QStringLiteral("ABC"))] = QStringLiteral("ABC改定");
+        tab->editor->setLines(lines);
+        tab->SpeedButton2->click();
+        EXPECT_TRUE(waitFor([&] { return window->isModified(); }));
+        EXPECT_TRUE(window->save());
+        EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+
+        // The search tab's locate marker lands in the drawing window's view.
+        {
+            cad::WindowApi *previous = &cad::windowApi();
+            ProgramWindowApi programWindows;
+            cad::setWindowApi(&programWindows);
+            cad::ZoomToPoint(cad::AttachCad(), cad::fromPoint({10, 20, 0}), 2, false, 0.1);
+            cad::setWindowApi(previous);
+            EXPECT_TRUE(window->view()->marker().has_value());
+        }
+
+        // Closing the drawing window gives the program back to COM.
+        EXPECT_TRUE(window->close());
+        EXPECT_EQ(&cad::runningObjects(), com);
+        cad::setMainWindowHandle(0);
+    }
+    boxWatch.stop();
+    cad::TargetProgID = cad::kDefaultProgID;
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    QByteArray expected = QByteArray::fromStdString(jwStyleDrawing());
+    expected.replace("\n  1\nABC\n", "\n  1\nABC\x89\xFC\x92\xE8\n");
+    expected.replace("AC1009\n", "AC1009\n  9\n$DWGCODEPAGE\n  3\nANSI_932\n");
+    EXPECT_EQ(saved.readAll(), expected);
+}
+
+// The real program started with a DXF file shows it in its drawing
+// window, takes the file of a second start, and ends normally.
+TEST(ProgramProcess, StartedWithADxfFileShowsItInTheDrawingWindow)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = QDir::toNativeSeparators(dir.filePath(QStringLiteral("図面.dxf")));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray::fromStdString(jwStyleDrawing()));
+    }
+    ASSERT_EQ(markerWindows(), 0);
+    Process program(windowsPath(TALVO_PROGRAM_EXE), L"\"" + path.toStdWString() + L"\"");
+    ASSERT_TRUE(program.started);
+    HWND drawing = nullptr, main = nullptr;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            drawing = windowOf(program.info.dwProcessId, L"\u56F3\u9762.dxf" + kDrawingHostTitle);
+            main = drawing ? mainWindowOf(program.info.dwProcessId, drawing) : nullptr;
+            return main != nullptr;
+        },
+        60000));
+
+    // A file dropped on the exe while it runs (a second start with it)
+    // opens in the running program's drawing window.
+    const QString other = QDir::toNativeSeparators(dir.filePath(QStringLiteral("配線.dxf")));
+    ASSERT_TRUE(QFile::copy(path, other));
+    Process second(windowsPath(TALVO_PROGRAM_EXE), L"\"" + other.toStdWString() + L"\"");
+    ASSERT_TRUE(second.started);
+    EXPECT_EQ(second.waitForExit(30000), 0);
+    EXPECT_TRUE(waitFor(
+        [&] { return windowOf(program.info.dwProcessId, L"\u914D\u7DDA.dxf" + kDrawingHostTitle) != nullptr; }, 30000));
+    EXPECT_EQ(markerWindows(), 1);
+
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    EXPECT_EQ(program.waitForExit(30000), 0);
     EXPECT_EQ(markerWindows(), 0);
 }
 

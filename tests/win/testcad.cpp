@@ -20,6 +20,7 @@
 #include <vector>
 
 #ifdef TALVO_HAVE_CADHOST
+#include "cadhost/members.h"
 #include "hostserver.h"
 #include "serverwindow.h"
 #include "typedserver.h"
@@ -27,58 +28,29 @@
 
 namespace {
 
-// The members each type lists in its type info: those the program calls
-// on CAD objects, the host's extras, and the test object's.
+// The members each type lists in its type info: the host's types as their
+// member tables describe them, the control calls of the hosted
+// application, and the test object's.
 std::vector<std::u16string> typeMembers(std::u16string_view type)
 {
-    static const std::map<std::u16string_view, std::vector<std::u16string>> members = {
+    static const std::map<std::u16string_view, std::vector<std::u16string>> own = {
         {u"ControlledApplication",
-         {u"HWND",
-          u"ActiveDocument",
-          u"Documents",
-          u"ZoomCenter",
-          u"Name",
-          u"Visible",
-          u"TalvoReset",
-          u"TalvoAddDrawing",
-          u"TalvoActivateDrawing",
-          u"TalvoAddLayer",
-          u"TalvoAddText",
-          u"TalvoAddBlock",
-          u"TalvoAddInsert",
-          u"TalvoAttributeOf",
-          u"TalvoQueuePicks",
-          u"TalvoQueueSubEntity",
-          u"TalvoTextOf",
-          u"TalvoUndoSteps",
-          u"TalvoSelectionSetNames",
-          u"TalvoViewCentre",
-          u"TalvoQuit"}},
-        {u"ApplicationObject", {u"HWND", u"ActiveDocument", u"Documents", u"ZoomCenter", u"Name", u"Visible"}},
-        {u"DocumentsObject", {u"Count", u"Item", u"Open", u"Add"}},
-        {u"DocumentObject",
-         {u"HWND", u"SelectionSets", u"Layers", u"Blocks", u"Utility", u"ModelSpace", u"Application", u"Name",
-          u"FullName", u"Active", u"Activate", u"HandleToObject", u"ObjectIdToObject", u"StartUndoMark", u"EndUndoMark",
-          u"Regen", u"GetVariable"}},
-        {u"LayersObject", {u"Count", u"Item"}},
-        {u"LayerObject", {u"Name", u"Lock", u"Color", u"Handle", u"ObjectId", u"ObjectName"}},
-        {u"BlocksObject", {u"Count", u"Item"}},
-        {u"BlockObject", {u"Name", u"Count", u"Item", u"Handle", u"ObjectId", u"ObjectName", u"IsLayout"}},
-        {u"SelectionSetsObject", {u"Count", u"Item", u"Add"}},
-        {u"SelectionSetObject",
-         {u"Name", u"Count", u"Item", u"Clear", u"Delete", u"SelectOnScreen", u"Select", u"AddItems"}},
-        {u"UtilityObject", {u"GetSubEntity"}},
-        {u"EntityObject",
-         {u"TextString",    u"TagString",     u"PromptString", u"InsertionPoint", u"TextAlignmentPoint",
-          u"Alignment",     u"Height",        u"Rotation",     u"Layer",          u"Handle",
-          u"EntityName",    u"ObjectName",    u"Name",         u"ObjectId",       u"OwnerId",
-          u"HasAttributes", u"GetAttributes", u"Copy",         u"Update",         u"Delete"}},
+         {u"TalvoReset", u"TalvoAddDrawing", u"TalvoActivateDrawing", u"TalvoAddLayer", u"TalvoAddText",
+          u"TalvoAddBlock", u"TalvoAddInsert", u"TalvoAttributeOf", u"TalvoQueuePicks", u"TalvoQueueSubEntity",
+          u"TalvoTextOf", u"TalvoUndoSteps", u"TalvoSelectionSetNames", u"TalvoViewCentre", u"TalvoQuit"}},
         {u"TestObject",
          {u"Name", u"Value", u"Echo", u"TypeOf", u"IsByRef", u"ArgCount", u"Child", u"IsChild", u"GetSubEntity",
           u"Swap", u"Fail", u"FailWith", u"Busy", u"Calls", u"Die", u"Quit"}},
     };
-    auto it = members.find(type);
-    return it == members.end() ? std::vector<std::u16string>{} : it->second;
+    std::vector<std::u16string> out;
+#ifdef TALVO_HAVE_CADHOST
+    for (const cadhost::MemberInfo &m :
+         cadhost::typeMembers(type == u"ControlledApplication" ? u"ApplicationObject" : type))
+        out.emplace_back(m.name);
+#endif
+    if (auto it = own.find(type); it != own.end())
+        out.insert(out.end(), it->second.begin(), it->second.end());
+    return out;
 }
 
 }  // namespace

@@ -181,6 +181,21 @@ TEST(SingleInstance, FoundByWindowClassWhileTheMarkerLives)
     EXPECT_FALSE(cad::win::InstanceMarker::anotherInstanceRunning());
 }
 
+TEST(SingleInstance, TextSentToTheRunningInstanceReachesItsReceiver)
+{
+    EXPECT_FALSE(cad::win::InstanceMarker::sendToRunning(u"a.dxf"));  // none runs
+    {
+        cad::win::InstanceMarker marker;
+        EXPECT_FALSE(cad::win::InstanceMarker::sendToRunning(u"a.dxf"));  // nobody takes it yet
+        std::vector<std::u16string> received;
+        marker.setReceiver([&](std::u16string text) { received.push_back(std::move(text)); });
+        EXPECT_TRUE(cad::win::InstanceMarker::sendToRunning(u"TalvoEditZ.exe\nZ:\\図面\\配線.dxf"));
+        EXPECT_TRUE(cad::win::InstanceMarker::sendToRunning(u""));
+        EXPECT_EQ(received, (std::vector<std::u16string>{u"TalvoEditZ.exe\nZ:\\図面\\配線.dxf", u""}));
+    }
+    EXPECT_FALSE(cad::win::InstanceMarker::sendToRunning(u"a.dxf"));
+}
+
 TEST(StayOnTop, DialogTakesTheBandAndGivesItBack)
 {
     TestWindow mainWindow(300, 200), dialog(200, 100);

@@ -351,3 +351,23 @@ void AttrGridPage::FitColWidths(int margin)
 {
     StringGrid1->fitColumnWidths(margin);
 }
+
+// --- Settings ----------------------------------------------------------------
+
+void AttrGridPage::setTagSets(const QStringList &items)
+{
+    fillPickList(ComboBox2, items, -1);
+}
+
+AttrGridPage::Settings AttrGridPage::settings() const
+{
+    return {ComboBox2->currentIndex(), CheckBox2->isChecked(), CheckBox6->isChecked(), CheckBox7->isChecked()};
+}
+
+void AttrGridPage::applySettings(const Settings &s)
+{
+    selectPickIndex(ComboBox2, s.AttTagIndex2);
+    CheckBox2->setChecked(s.Cursor);
+    CheckBox6->setChecked(s.ZoomCenter);
+    CheckBox7->setChecked(s.AttEnter);
+}

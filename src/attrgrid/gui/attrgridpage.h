@@ -9,6 +9,7 @@
 
 #include "ui/busylook.h"
 
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -35,6 +36,14 @@ class QToolButton;
 class AttrGridPage : public QWidget {
     Q_OBJECT
 public:
+    // What the settings file keeps of this page.
+    struct Settings {
+        int AttTagIndex2 = 0;     // selected item of ComboBox2
+        bool Cursor = true;       // CheckBox2
+        bool ZoomCenter = false;  // CheckBox6
+        bool AttEnter = true;     // CheckBox7
+    };
+
     // `data` and `busy` are the main window's and outlive the page.
     AttrGridPage(AttrGridData &data, BusyState &busy, QStatusBar *status, QMenu *gridMenu, QWidget *parent = nullptr);
     ~AttrGridPage() override;
@@ -78,6 +87,12 @@ public:
     void FitColWidths(int margin);
     // The selected rectangle of data cells, in cell coordinates.
     cells::Selection selection() const;
+    // The tag sets' items (sorted) and the settings over them: apply after
+    // the items are in, so the remembered index finds them.
+    void setTagSets(const QStringList &items);
+    Settings settings() const;
+    void applySettings(const Settings &s);
+
     // A fetch is running: only "中止" acts.
     bool fetching() const { return m_fetching; }
 

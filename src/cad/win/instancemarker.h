@@ -2,6 +2,12 @@
 
 #include "cad/windowapi.h"
 
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <string_view>
+
 namespace cad::win {
 
 // The single-instance rule: a running instance owns a top-level window of
@@ -22,8 +28,18 @@ public:
 
     WindowHandle handle() const { return m_window; }
 
+    // Hands `text` to the running instance's receiver (WM_COPYDATA to its
+    // marker) and lets it come to the foreground; false when none took it.
+    static bool sendToRunning(std::u16string_view text);
+    // Called with what a later start sends, on this thread, while the
+    // sender waits: it should only queue the work.
+    void setReceiver(std::function<void(std::u16string)> receiver) { m_receiver = std::move(receiver); }
+
 private:
+    static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
     WindowHandle m_window = 0;
+    std::function<void(std::u16string)> m_receiver;
 };
 
 }  // namespace cad::win

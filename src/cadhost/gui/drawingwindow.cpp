@@ -13,12 +13,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
@@ -107,7 +109,11 @@ DrawingWindow::DrawingWindow(Host &host, QWidget *parent) : QMainWindow(parent),
     m_coordinateLabel = new QLabel(this);
     m_coordinateLabel->setObjectName(QStringLiteral("coordinateLabel"));
     m_coordinateLabel->setMinimumWidth(160);
+    m_encodingLabel = new QLabel(this);
+    m_encodingLabel->setObjectName(QStringLiteral("encodingLabel"));
+    m_encodingLabel->setToolTip(QStringLiteral("文字コード"));
     statusBar()->addWidget(m_promptLabel, 1);
+    statusBar()->addPermanentWidget(m_encodingLabel);
     statusBar()->addPermanentWidget(m_coordinateLabel);
     resize(900, 640);
 
@@ -120,8 +126,8 @@ DrawingWindow::DrawingWindow(Host &host, QWidget *parent) : QMainWindow(parent),
     // Documents.Open reads DXF files as the File menu does.
     host.setLoader([this](const std::u16string &path, Drawing &into) {
         auto file = std::make_unique<dxf::DrawingFile>(
-            dxf::DrawingFile::load(dxf::readFile(std::filesystem::path(path)), into));
-        m_loaded.emplace_back(&into, std::move(file));
+            dxf::DrawingFile::load(dxf::readFile(std::filesystem::path(path)), into, m_openEncoding));
+        m_loaded.push_back({&into, std::move(file), !m_openEncoding.empty()});
     });
     syncDocuments();
     m_documentObserver = host.addDocumentObserver([this] { syncDocuments(); });
@@ -171,8 +177,9 @@ void DrawingWindow::addDocument(Drawing &drawing)
     d->view = new DrawingView(drawing, m_tabs);
     d->view->setObjectName(QStringLiteral("drawingView"));
     for (auto it = m_loaded.begin(); it != m_loaded.end(); ++it) {
-        if (it->first == &drawing) {
-            d->file = std::move(it->second);
+        if (it->drawing == &drawing) {
+            d->file = std::move(it->file);
+            d->encodingChosen = it->encodingChosen;
             m_loaded.erase(it);
             break;
         }
@@ -249,7 +256,10 @@ void DrawingWindow::updateTab(int index)
     const QString text = toQ(m_host.name(index)) + (isModified(doc) ? QStringLiteral("*") : QString());
     if (m_tabs->tabText(index) != text)
         m_tabs->setTabText(index, text);
-    m_tabs->setTabToolTip(index, doc.path.isEmpty() ? text : QDir::toNativeSeparators(doc.path));
+    QString tip = doc.path.isEmpty() ? text : QDir::toNativeSeparators(doc.path);
+    if (doc.file)
+        tip += QStringLiteral("\n文字コード: ") + encodingText(doc);
+    m_tabs->setTabToolTip(index, tip);
 }
 
 QString DrawingWindow::prompt() const
@@ -285,34 +295,74 @@ bool DrawingWindow::isModified() const
     return isModified(current());
 }
 
+QString DrawingWindow::encodingText(const Document &doc)
+{
+    if (!doc.file)
+        return {};
+    const QString name = QString::fromStdString(doc.file->codec().name());
+    if (doc.encodingChosen)
+        return name + QStringLiteral(" (指定)");
+    return doc.file->encodingGuessed() ? name + QStringLiteral(" (推定)") : name;
+}
+
+QString DrawingWindow::encodingText() const
+{
+    return encodingText(current());
+}
+
 void DrawingWindow::updateTitle()
 {
     setWindowTitle(toQ(m_host.name(m_host.activeIndex())) + QStringLiteral("[*] - TalvoEditZ 作図ホスト"));
     setWindowModified(isModified());
+    m_encodingLabel->setText(encodingText());
 }
 
-bool DrawingWindow::openFile(const QString &path)
+bool DrawingWindow::openFile(const QString &path, const QString &encoding)
 {
     if (m_loop)
         return false;  // not while the program waits for a pick
     const QString full = QFileInfo(path).absoluteFilePath();
+    auto refuse = [&](const QString &why) {
+        QMessageBox::warning(this, QStringLiteral("TalvoEditZ"),
+                             QStringLiteral("%1 を開けません。\n%2").arg(QDir::toNativeSeparators(path), why));
+        return false;
+    };
     for (int i = 0; i < int(m_documents.size()); ++i) {
-        if (m_documents[std::size_t(i)]->path == full) {
-            m_host.activate(i);
+        Document &doc = *m_documents[std::size_t(i)];
+        if (doc.path != full)
+            continue;
+        m_host.activate(i);
+        if (encoding.isEmpty() || !doc.file
+            || (doc.encodingChosen && QString::fromStdString(doc.file->codec().name()) == encoding))
             return true;
+        // Open again in the encoding chosen now: what was read before goes.
+        if (isModified(doc))
+            return refuse(QStringLiteral(
+                "保存していない変更があります。保存するか元に戻してから、文字コードを選んで開き直してください。"));
+        try {
+            doc.file = std::make_unique<dxf::DrawingFile>(
+                dxf::DrawingFile::load(dxf::readFile(fsPath(full)), *doc.drawing, encoding.toStdString()));
+        } catch (const std::exception &e) {
+            return refuse(QString::fromUtf8(e.what()));
         }
+        doc.encodingChosen = true;
+        doc.savedState = doc.drawing->changeState();
+        doc.view->zoomExtents();
+        updateTab(i);
+        updateTitle();
+        updateActions();
+        return true;
     }
+    m_openEncoding = encoding.toStdString();
     try {
         m_host.openDrawing(full.toStdU16String());
     } catch (const std::exception &e) {
+        m_openEncoding.clear();
         m_loaded.clear();
         const auto *ue = dynamic_cast<const base::UserError *>(&e);
-        QMessageBox::warning(
-            this, QStringLiteral("TalvoEditZ"),
-            QStringLiteral("%1 を開けません。\n%2")
-                .arg(QDir::toNativeSeparators(path), ue ? toQ(ue->text()) : QString::fromUtf8(e.what())));
-        return false;
+        return refuse(ue ? toQ(ue->text()) : QString::fromUtf8(e.what()));
     }
+    m_openEncoding.clear();
     return true;
 }
 
@@ -357,12 +407,38 @@ QString DrawingWindow::askSavePath()
     return QFileDialog::getSaveFileName(this, QStringLiteral("名前を付けて保存"), filePath(), kDxfFilter);
 }
 
+bool DrawingWindow::askOpenPath(QString &path, QString &encoding)
+{
+    // Qt's own dialog: the system's has no room for the encoding.
+    QFileDialog dialog(this, QStringLiteral("開く"), QFileInfo(filePath()).path(), kDxfFilter);
+    dialog.setObjectName(QStringLiteral("openDialog"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    auto *choice = new QComboBox(&dialog);
+    choice->setObjectName(QStringLiteral("encodingChoice"));
+    choice->addItem(QStringLiteral("自動"), QString());
+    for (const std::string &name : dxf::encodingChoices())
+        choice->addItem(QString::fromStdString(name), QString::fromStdString(name));
+    if (auto *grid = qobject_cast<QGridLayout *>(dialog.layout())) {
+        const int row = grid->rowCount();
+        auto *label = new QLabel(QStringLiteral("文字コード(&E):"), &dialog);
+        label->setBuddy(choice);
+        grid->addWidget(label, row, 0);
+        grid->addWidget(choice, row, 1);
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    path = dialog.selectedFiles().constFirst();
+    encoding = choice->currentData().toString();
+    return true;
+}
+
 void DrawingWindow::openTriggered()
 {
-    const QString path
-        = QFileDialog::getOpenFileName(this, QStringLiteral("開く"), QFileInfo(filePath()).path(), kDxfFilter);
-    if (!path.isEmpty())
-        openFile(path);
+    QString path, encoding;
+    if (askOpenPath(path, encoding))
+        openFile(path, encoding);
 }
 
 void DrawingWindow::saveAsTriggered()
@@ -526,6 +602,7 @@ void DrawingWindow::closeEvent(QCloseEvent *event)
     view()->cancelPick();
     m_host.stop();
     event->accept();
+    emit hostStopped();
 }
 
 }  // namespace cadhost

@@ -56,12 +56,18 @@ public:
     // Each reports a failure in a message box and returns false. Opening
     // adds the file as another drawing and makes it active (a file already
     // open is made active again); one that cannot be read adds nothing.
-    bool openFile(const QString &path);
+    // `encoding` (a name of dxf::encodingChoices) overrides the file's
+    // own; empty: $DWGCODEPAGE, else what the content is.
+    bool openFile(const QString &path, const QString &encoding = {});
     // The active drawing: to its file, else as Save As; or into `path`.
     bool save();
     bool saveAs(const QString &path);
     QString filePath() const;  // the active drawing's file; empty: never saved
     bool isModified() const;   // the active drawing
+    // The active drawing's encoding as the status bar shows it: "ANSI_932",
+    // "ANSI_932 (推定)" when read from the content, "ANSI_1252 (指定)" when
+    // chosen on opening; empty for a drawing that came from no file.
+    QString encodingText() const;
     // Closes the drawing of that tab, asking about unsaved changes first;
     // false when the user chose to keep it, a pick runs, or it is the last
     // drawing open.
@@ -81,6 +87,8 @@ public:
 signals:
     // A pick started; tests and the program may react once the loop runs.
     void pickStarted();
+    // The window was closed and the host stopped with it.
+    void hostStopped();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -93,6 +101,7 @@ private:
         Drawing *drawing = nullptr;
         DrawingView *view = nullptr;
         std::unique_ptr<dxf::DrawingFile> file;  // the DXF file it came from
+        bool encodingChosen = false;             // read in the encoding the user chose
         QString path;
         std::pair<std::uint64_t, std::uint64_t> savedState;  // Drawing::changeState() when last saved or read
         int observer = 0;
@@ -106,6 +115,7 @@ private:
     void updateTab(int index);
     bool maybeSave(Document &doc);
     bool isModified(const Document &doc) const;
+    static QString encodingText(const Document &doc);
     bool runPick();
     void bringToFront();
     void setPrompt(const QString &text);
@@ -116,14 +126,23 @@ private:
     void saveAsTriggered();
     void updateTitle();
     QString askSavePath();
+    // The file dialog with a choice of encoding; false when cancelled.
+    bool askOpenPath(QString &path, QString &encoding);
 
     Host &m_host;
     QTabWidget *m_tabs = nullptr;
     std::vector<std::unique_ptr<Document>> m_documents;
     // Files read by the host's loader, until their drawing gets its tab.
-    std::vector<std::pair<const Drawing *, std::unique_ptr<dxf::DrawingFile>>> m_loaded;
+    struct Loaded {
+        const Drawing *drawing;
+        std::unique_ptr<dxf::DrawingFile> file;
+        bool encodingChosen;
+    };
+    std::vector<Loaded> m_loaded;
+    std::string m_openEncoding;  // for the loader: the encoding openFile was given
     QLabel *m_promptLabel = nullptr;
     QLabel *m_coordinateLabel = nullptr;
+    QLabel *m_encodingLabel = nullptr;
     QAction *m_undoAction = nullptr;
     QAction *m_redoAction = nullptr;
     QAction *m_zoomExtentsAction = nullptr;

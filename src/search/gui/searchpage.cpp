@@ -133,6 +133,20 @@ void SearchPage::showBusy()
     StringGrid2->setEditingAllowed(!busy);
 }
 
+SearchPage::Settings SearchPage::settings() const
+{
+    return {CheckBox3->isChecked(), CheckBox4->isChecked(), CheckBox5->isChecked(), CheckBox8->isChecked()};
+}
+
+void SearchPage::applySettings(const Settings &s)
+{
+    CheckBox3->setChecked(s.Sentou);
+    CheckBox4->setChecked(s.UpperCase);
+    CheckBox5->setChecked(s.Enter);
+    CheckBox8->setChecked(s.AttEnterDown);
+    setEdit3UpperCase(s.UpperCase);  // also when the box kept its state
+}
+
 void SearchPage::setEdit3UpperCase(bool on)
 {
     m_upperCase = on;

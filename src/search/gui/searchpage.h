@@ -22,9 +22,20 @@ class GridView;
 class SearchPage : public QWidget {
     Q_OBJECT
 public:
+    // What the settings file keeps of this page.
+    struct Settings {
+        bool Sentou = false;       // CheckBox3
+        bool UpperCase = true;     // CheckBox4
+        bool Enter = true;         // CheckBox5
+        bool AttEnterDown = true;  // CheckBox8
+    };
+
     // `doc` and `busy` are the main window's and outlive the page.
     SearchPage(SearchDocument &doc, BusyState &busy, QStatusBar *status, QWidget *parent = nullptr);
     ~SearchPage() override;
+
+    Settings settings() const;
+    void applySettings(const Settings &s);
 
     // Edit3 turns typed letters to upper case while this is on.
     void setEdit3UpperCase(bool on);

@@ -7,7 +7,7 @@
 #include "tools/gui/talvorenbanform.h"
 #include "tools/gui/talvotikanform.h"
 
-#include "state/mainstate.h"
+#include "state/busystate.h"
 #include "ui/messages.h"
 #include "ui/guard.h"
 #include "ui/qstr.h"
@@ -23,28 +23,6 @@
 #include <QTextDocument>
 #include <QToolButton>
 
-namespace {
-
-tools::Lines toLines(const QStringList &list)
-{
-    tools::Lines lines;
-    lines.reserve(size_t(list.size()));
-    for (const QString &s : list)
-        lines.push_back(fromQ(s));
-    return lines;
-}
-
-QStringList toList(const tools::Lines &lines)
-{
-    QStringList list;
-    list.reserve(qsizetype(lines.size()));
-    for (const std::u16string &s : lines)
-        list << toQ(s);
-    return list;
-}
-
-}  // namespace
-
 // One long command of the program, with "中止" enabled: every page refuses
 // its commands (the editor is read-only) until it ends, so nothing done
 // during the pumps is overwritten. Refused (false) while another command
@@ -54,7 +32,7 @@ class EditorMenu::Run {
 public:
     explicit Run(EditorMenu &m)
         : pacer(PumpMessages, m.m_clock)
-        , command(m.m_state.busy, CommandOwner::TextTab)
+        , command(m.m_tab.busyState(), CommandOwner::TextTab)
         , m_menu(m)
     {
         if (command)
@@ -65,8 +43,6 @@ public:
         if (command)
             m_menu.m_tab.SpeedButton5->setEnabled(false);
     }
-    Run(const Run &) = delete;
-    Run &operator=(const Run &) = delete;
     explicit operator bool() const { return bool(command); }
 
     tools::MessagePacer pacer;
@@ -76,13 +52,11 @@ private:
     EditorMenu &m_menu;
 };
 
-EditorMenu::EditorMenu(TextEditTab &tab, MainState &state, QMenu *menu, QAction *about, Dialogs dialogs,
-                       QWidget *mainWindow)
+EditorMenu::EditorMenu(TextEditTab &tab, QMenu *menu, QAction *about, Dialogs dialogs, QWidget *mainWindow)
     : QObject(&tab)
     , PopupMenu1(menu)
     , m_tab(tab)
     , m_editor(tab.editor)
-    , m_state(state)
     , m_dialogs(dialogs)
     , m_mainWindow(mainWindow)
 {
@@ -175,11 +149,6 @@ void EditorMenu::build(QAction *about)
     N19 = item("N19", QStringLiteral("取り消し"), nullptr, nullptr);
 }
 
-bool EditorMenu::busy() const
-{
-    return m_state.busy.busy();
-}
-
 void EditorMenu::PopupMenu1Popup()
 {
     for (QAction *a : PopupMenu1->actions())
@@ -191,7 +160,7 @@ void EditorMenu::PopupMenu1Popup()
     for (QAction *a : {N2, N5, N8, N10, N11, N15})
         a->setEnabled(hasSelection);
     // While a command runs only copying is safe; the rest waits for it.
-    if (busy()) {
+    if (m_tab.isBusy()) {
         for (QAction *a : PopupMenu1->actions())
             if (a != N11 && a != N19 && !a->isSeparator())
                 a->setEnabled(false);
@@ -202,7 +171,7 @@ void EditorMenu::PopupMenu1Popup()
 
 void EditorMenu::N20Click()
 {
-    if (busy())
+    if (m_tab.isBusy())
         return;
     m_tab.UndoMark(true);
     m_editor->clearLines();
@@ -211,7 +180,7 @@ void EditorMenu::N20Click()
 void EditorMenu::N10Click()
 {
     QApplication::clipboard()->setText(m_editor->selectedText());
-    if (busy())
+    if (m_tab.isBusy())
         return;  // the text stays; nothing may change under a running command
     m_editor->replaceSelection(QString());
 }
@@ -223,7 +192,7 @@ void EditorMenu::N11Click()
 
 void EditorMenu::N12Click()
 {
-    if (busy())
+    if (m_tab.isBusy())
         return;
     m_tab.UndoMark(true);
     m_editor->pasteFromClipboard();
@@ -245,9 +214,9 @@ void EditorMenu::changeAllLines(const LinesCommand &command)
     Run run(*this);
     if (!run)
         return;
-    tools::Lines lines = toLines(m_editor->lines());
+    tools::Lines lines = fromQ(m_editor->lines());
     command(lines, run.pacer, run.command.runFlag());
-    m_editor->setLines(toList(lines));  // one update; empties the control's history
+    m_editor->setLines(toQ(lines));  // one update; empties the control's history
 }
 
 void EditorMenu::changeSelection(const QTextCursor &selection, const QString &selected, const LinesCommand &command)
@@ -263,7 +232,7 @@ void EditorMenu::changeSelection(const QTextCursor &selection, const QString &se
 
 void EditorMenu::convertAll(tools::Conversion conversion)
 {
-    if (busy())
+    if (m_tab.isBusy())
         return;
     changeAllLines([&](tools::Lines &lines, tools::MessagePacer &pacer, const bool &running) {
         tools::convertLines(lines, conversion, pacer, running);
@@ -272,7 +241,7 @@ void EditorMenu::convertAll(tools::Conversion conversion)
 
 void EditorMenu::convertSelection(tools::Conversion conversion)
 {
-    if (busy())
+    if (m_tab.isBusy())
         return;
     if (m_editor->selLength() == 0)
         return;
@@ -306,7 +275,7 @@ void EditorMenu::N5Click()
 void EditorMenu::N23Click(QAction *sender)
 {
     const auto found = m_conversions.find(sender);
-    if (found == m_conversions.end() || busy())
+    if (found == m_conversions.end() || m_tab.isBusy())
         return;
     m_tab.UndoMark(true);
     Run run(*this);
@@ -314,7 +283,7 @@ void EditorMenu::N23Click(QAction *sender)
         return;
     // Lines are written back in place, each only when it changed: the
     // control's history and caret stay as they were.
-    const tools::Lines before = toLines(m_editor->lines());
+    const tools::Lines before = fromQ(m_editor->lines());
     tools::Lines lines = before;
     const std::size_t visited = tools::convertLines(lines, found->second, run.pacer, run.command.runFlag());
     m_editor->beginUpdate();
@@ -326,78 +295,81 @@ void EditorMenu::N23Click(QAction *sender)
 
 // --- Replace ---------------------------------------------------------------
 
-void EditorMenu::N7Click()
+std::optional<tools::ReplaceOptions> EditorMenu::askReplace(const QString &search)
 {
-    if (busy())
-        return;
     TTalvoTikanForm &dialog = *m_dialogs.tikan;
     if (m_editor->lineCount() >= 1) {
-        dialog.Edit1->setText(m_editor->line(0));
-        dialog.Edit2->setText(m_editor->line(0));
+        dialog.Edit1->setText(search);
+        dialog.Edit2->setText(search);
     }
     if (dialog.execFor(m_mainWindow) != QDialog::Accepted || dialog.Edit1->text().isEmpty())
+        return std::nullopt;
+    return dialog.options();
+}
+
+void EditorMenu::N7Click()
+{
+    if (m_tab.isBusy())
         return;
-    const tools::ReplaceOptions options = dialog.options();
+    const auto options = askReplace(m_editor->lineCount() >= 1 ? m_editor->line(0) : QString());
+    if (!options)
+        return;
     changeAllLines([&](tools::Lines &lines, tools::MessagePacer &pacer, const bool &running) {
-        tools::replaceLines(lines, options, pacer, running);
+        tools::replaceLines(lines, *options, pacer, running);
     });
 }
 
 void EditorMenu::N8Click()
 {
-    if (busy())
+    if (m_tab.isBusy())
         return;
-    TTalvoTikanForm &dialog = *m_dialogs.tikan;
     const QString selected = m_editor->selectedText();
-    if (m_editor->lineCount() >= 1) {
-        const QString first = selected.section(u'\r', 0, 0);
-        dialog.Edit1->setText(first);
-        dialog.Edit2->setText(first);
-    }
     const QTextCursor selection = m_editor->textCursor();
-    if (dialog.execFor(m_mainWindow) != QDialog::Accepted || dialog.Edit1->text().isEmpty())
+    auto options = askReplace(selected.section(u'\r', 0, 0));
+    if (!options)
         return;
-    // The selection command always matches case exactly.
-    tools::ReplaceOptions options = dialog.options();
-    options.ignoreCase = false;
+    options->ignoreCase = false;  // the selection command always matches case exactly
     changeSelection(selection, selected, [&](tools::Lines &lines, tools::MessagePacer &pacer, const bool &running) {
-        tools::replaceLines(lines, options, pacer, running);
+        tools::replaceLines(lines, *options, pacer, running);
     });
 }
 
 // --- Number addition -------------------------------------------------------
 
-void EditorMenu::N14Click()
+std::optional<tools::AdditionOptions> EditorMenu::askAddition()
 {
-    if (busy())
-        return;
     TTalvoKasanForm &dialog = *m_dialogs.kasan;
     if (dialog.execFor(m_mainWindow) != QDialog::Accepted)
-        return;
+        return std::nullopt;
     const tools::AdditionOptions options = dialog.options();
     if (options.addend == 0)
+        return std::nullopt;
+    return options;
+}
+
+void EditorMenu::N14Click()
+{
+    if (m_tab.isBusy())
         return;
-    changeAllLines([&](tools::Lines &lines, tools::MessagePacer &pacer, const bool &running) {
-        tools::addToLines(lines, options, pacer, running);
-    });
+    if (const auto options = askAddition())
+        changeAllLines([&](tools::Lines &lines, tools::MessagePacer &pacer, const bool &running) {
+            tools::addToLines(lines, *options, pacer, running);
+        });
 }
 
 void EditorMenu::N15Click()
 {
-    if (busy())
+    if (m_tab.isBusy())
         return;
-    TTalvoKasanForm &dialog = *m_dialogs.kasan;
     const QTextCursor selection = m_editor->textCursor();
-    if (dialog.execFor(m_mainWindow) != QDialog::Accepted)
-        return;
-    const tools::AdditionOptions options = dialog.options();
-    if (options.addend == 0)
+    const auto options = askAddition();
+    if (!options)
         return;
     // A number out of range is named by its line in the editor.
     const int firstLine = m_editor->document()->findBlock(selection.selectionStart()).blockNumber() + 1;
     changeSelection(selection, m_editor->selectedText(),
                     [&](tools::Lines &lines, tools::MessagePacer &pacer, const bool &running) {
-                        tools::addToLines(lines, options, pacer, running, firstLine);
+                        tools::addToLines(lines, *options, pacer, running, firstLine);
                     });
 }
 
@@ -405,7 +377,7 @@ void EditorMenu::N15Click()
 
 void EditorMenu::N17Click()
 {
-    if (busy())
+    if (m_tab.isBusy())
         return;
     TTalvoRenbanForm &dialog = *m_dialogs.renban;
     // The line that holds the start of the selection (the caret's line
@@ -415,7 +387,7 @@ void EditorMenu::N17Click()
     if (dialog.execFor(m_mainWindow, TTalvoRenbanForm::Target::Editor) != QDialog::Accepted)
         return;
     m_tab.UndoMark(true);
-    const QStringList strings = toList(tools::serialStrings(dialog.run()));
+    const QStringList strings = toQ(tools::serialStrings(dialog.run()));
     if (strings.isEmpty())
         return;
     if (dialog.placement() == TTalvoRenbanForm::Placement::Insert)

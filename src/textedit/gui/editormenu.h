@@ -1,11 +1,14 @@
 #pragma once
 
 #include "tools/linecommands.h"
+#include "tools/number.h"
+#include "tools/replace.h"
 
 #include <QObject>
 
 #include <functional>
 #include <map>
+#include <optional>
 
 class LineEditor;
 class QAction;
@@ -16,7 +19,6 @@ class TextEditTab;
 class TTalvoKasanForm;
 class TTalvoRenbanForm;
 class TTalvoTikanForm;
-struct MainState;
 
 // The line editor's context menu PopupMenu1: clipboard commands, width
 // conversions of the whole text or the selection, replace, number
@@ -36,7 +38,7 @@ public:
     // Fills `menu` (PopupMenu1) around its "バージョン情報" item `about`,
     // which the main window owns and handles; routes the editor's Ctrl+C
     // and Ctrl+X. `mainWindow` hands its stay-on-top state to the dialogs.
-    EditorMenu(TextEditTab &tab, MainState &state, QMenu *menu, QAction *about, Dialogs dialogs, QWidget *mainWindow);
+    EditorMenu(TextEditTab &tab, QMenu *menu, QAction *about, Dialogs dialogs, QWidget *mainWindow);
 
     // The clock that paces message pumping in long commands (tests).
     void setPacerClock(tools::MessagePacer::Clock clock) { m_clock = std::move(clock); }
@@ -74,10 +76,14 @@ private:
     void build(QAction *about);
     QAction *item(const char *name, const QString &caption, void (EditorMenu::*handler)(), QAction *before);
     QAction *separator(const char *name, QAction *before);
-    bool busy() const;
     void convertAll(tools::Conversion conversion);
     void convertSelection(tools::Conversion conversion);
     void putSelection(const QTextCursor &selection, const tools::LineSplit &split);
+    // The dialog's options; nothing when cancelled, when the search text
+    // is empty or the addend is 0. `search` goes into both replace fields
+    // when the editor has lines.
+    std::optional<tools::ReplaceOptions> askReplace(const QString &search);
+    std::optional<tools::AdditionOptions> askAddition();
     // One command over lines, with the Undo snapshot, "中止" and paced
     // pumping: all lines of the editor (one update), or the lines of
     // `selected`, put back over `selection`.
@@ -88,7 +94,6 @@ private:
 
     TextEditTab &m_tab;
     LineEditor *m_editor;
-    MainState &m_state;
     Dialogs m_dialogs;
     QWidget *m_mainWindow;
     std::map<QAction *, tools::Conversion> m_conversions;

@@ -9,8 +9,10 @@
 
 #include "ui/fonts.h"
 #include "ui/statuspanels.h"
-#include "state/mainstate.h"
+#include "state/busystate.h"
+#include "textedit/textdocument.h"
 #include "ui/messages.h"
+#include "support/messagecapture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -32,12 +34,6 @@
 #include <memory>
 
 namespace {
-QStringList g_messages;
-void collect(const QString &, const QString &text)
-{
-    g_messages << text;
-}
-
 // Acts inside the next modal dialog's loop.
 void during(const std::function<void()> &f)
 {
@@ -49,10 +45,16 @@ void click(QAbstractButton *b)
 }
 }  // namespace
 
+// The tab's document with the program's busy state, as the main window
+// holds them.
+struct TabState : TextDocument {
+    BusyState busy;
+};
+
 class EditorMenuTest : public QObject {
     Q_OBJECT
 private:
-    std::unique_ptr<MainState> state;
+    std::unique_ptr<TabState> state;
     std::unique_ptr<QWidget> main;
     TextEditTab *tab = nullptr;
     LineEditor *ed = nullptr;
@@ -115,11 +117,11 @@ private slots:
     void init()
     {
         g_messages.clear();
-        state = std::make_unique<MainState>();
+        state = std::make_unique<TabState>();
         main = std::make_unique<QWidget>();
         auto *bar = new QStatusBar(main.get());
         addStatusPanels(bar);
-        tab = new TextEditTab(*state, bar, main.get());
+        tab = new TextEditTab(*state, state->busy, bar, main.get());
         ed = tab->editor;
         popup = new QMenu(main.get());
         QAction *about = popup->addAction(QStringLiteral("バージョン情報"));
@@ -127,7 +129,7 @@ private slots:
         tikan = new TTalvoTikanForm(main.get());
         kasan = new TTalvoKasanForm(main.get());
         renban = new TTalvoRenbanForm(main.get());
-        menu = new EditorMenu(*tab, *state, popup, about, {tikan, kasan, renban}, main.get());
+        menu = new EditorMenu(*tab, popup, about, {tikan, kasan, renban}, main.get());
         main->resize(320, 400);
         tab->resize(316, 300);
         main->show();

@@ -1,8 +1,13 @@
 #include "support/hostfixture.h"
+#include "support/messagecapture.h"
 
 #include "ui/fonts.h"
 #include "textedit/gui/lineeditor.h"
 #include "textedit/gui/textedittab.h"
+#include "textedit/textdocument.h"
+#include "textedit/textrules.h"
+
+#include "state/busystate.h"
 
 #include "ui/messages.h"
 #include "ui/statuspanels.h"
@@ -24,14 +29,6 @@
 #include <memory>
 
 namespace {
-QStringList g_messages;
-std::function<void()> g_atMessage;  // looks at the state while a message shows
-void collect(const QString &, const QString &text)
-{
-    g_messages << text;
-    if (g_atMessage)
-        g_atMessage();
-}
 constexpr cad::WindowHandle kMainWindow = 77;
 
 // A pick during which the user clicks around the tab, as the host's own
@@ -58,11 +55,17 @@ private:
 };
 }  // namespace
 
+// The tab's document with the program's busy state, as the main window
+// holds them.
+struct TabState : TextDocument {
+    BusyState busy;
+};
+
 class TextEditTabTest : public QObject {
     Q_OBJECT
 private:
     std::unique_ptr<HostBench> hb;
-    std::unique_ptr<MainState> state;
+    std::unique_ptr<TabState> state;
     std::unique_ptr<QStatusBar> bar;
     std::unique_ptr<TextEditTab> tab;
 
@@ -113,10 +116,10 @@ private slots:
     {
         g_messages.clear();
         hb = std::make_unique<HostBench>();
-        state = std::make_unique<MainState>();
+        state = std::make_unique<TabState>();
         bar = std::make_unique<QStatusBar>();
         addStatusPanels(bar.get());
-        tab = std::make_unique<TextEditTab>(*state, bar.get());
+        tab = std::make_unique<TextEditTab>(*state, state->busy, bar.get());
     }
 
     void cleanup()
