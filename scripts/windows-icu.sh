@@ -71,35 +71,14 @@ configure ${configure_args[*]} $compilers
 uconfig ${uconfig[*]}
 data ${data_items[*]}"
 
-if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$stamp_text" ] && [ -f "$prefix/lib/libicudt.a" ]; then
-  if [ $check = 0 ]; then echo "mingw-w64 ICU $upstream: reusing $prefix ($(du -sh "$prefix" | cut -f1))"; fi
-  echo "$prefix"
-  exit 0
-fi
-if [ $check = 1 ]; then
-  if [ -f "$stamp" ]; then
-    echo "the mingw-w64 ICU in $prefix was built with another configuration"
-  else
-    echo "no mingw-w64 ICU in $prefix"
-  fi
-  exit 1
-fi
+. "$(dirname "$0")/mingw-common.sh"
+reuse_or_report ICU lib/libicudt.a
 
 started=$SECONDS
 echo "mingw-w64 ICU $upstream: building into $prefix (work folder $work, $jobs jobs)"
 $SUDO mkdir -p "$install_root" "$work"
 
-# apt-get source needs deb-src entries; Debian 12 keeps them in deb822 files.
-if ! grep -rqs 'deb-src' /etc/apt/sources.list /etc/apt/sources.list.d/; then
-  if [ -f /etc/apt/sources.list.d/debian.sources ]; then
-    sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources \
-      | $SUDO tee /etc/apt/sources.list.d/talvo-deb-src.sources >/dev/null
-  else
-    grep '^deb ' /etc/apt/sources.list | sed 's/^deb /deb-src /' \
-      | $SUDO tee /etc/apt/sources.list.d/talvo-deb-src.list >/dev/null
-  fi
-  $SUDO apt-get update -qq
-fi
+enable_deb_src
 
 if [ ! -f "$src_root/.fetched-$host_version" ]; then
   $SUDO rm -rf "$src_root"

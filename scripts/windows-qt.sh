@@ -70,35 +70,14 @@ stamp_text="qt6-base $host_version
 configure ${configure_args[*]} -- ${cmake_args[*]}
 toolchain $(printf '%s' "$toolchain_text" | sha256sum | cut -d' ' -f1)"
 
-if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$stamp_text" ] && [ -f "$prefix/bin/Qt6Widgets.dll" ]; then
-  if [ $check = 0 ]; then echo "mingw-w64 Qt $upstream: reusing $prefix ($(du -sh "$prefix" | cut -f1))"; fi
-  echo "$prefix"
-  exit 0
-fi
-if [ $check = 1 ]; then
-  if [ -f "$stamp" ]; then
-    echo "the mingw-w64 Qt in $prefix was built with another configuration"
-  else
-    echo "no mingw-w64 Qt in $prefix"
-  fi
-  exit 1
-fi
+. "$(dirname "$0")/mingw-common.sh"
+reuse_or_report Qt bin/Qt6Widgets.dll
 
 started=$SECONDS
 echo "mingw-w64 Qt $upstream: building into $prefix (work folder $work, $jobs jobs)"
 $SUDO mkdir -p "$install_root" "$work"
 
-# apt-get source needs deb-src entries; Debian 12 keeps them in deb822 files.
-if ! grep -rqs 'deb-src' /etc/apt/sources.list /etc/apt/sources.list.d/; then
-  if [ -f /etc/apt/sources.list.d/debian.sources ]; then
-    sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources \
-      | $SUDO tee /etc/apt/sources.list.d/talvo-deb-src.sources >/dev/null
-  else
-    grep '^deb ' /etc/apt/sources.list | sed 's/^deb /deb-src /' \
-      | $SUDO tee /etc/apt/sources.list.d/talvo-deb-src.list >/dev/null
-  fi
-  $SUDO apt-get update -qq
-fi
+enable_deb_src
 
 src="$src_root/qt6-base-$upstream"
 if [ ! -f "$src_root/.fetched-$host_version" ]; then
