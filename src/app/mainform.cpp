@@ -57,7 +57,11 @@ TTalvoMainForm::~TTalvoMainForm()
     m_search.grid.clearUndo();
     // The pages, menus and dialogs refer to the documents, which die before
     // ~QWidget would delete them; on Windows, destroying their native
-    // windows can still repaint a grid. So they go first.
+    // windows can still repaint a grid. So they go first, after the filter
+    // on the search grid: a dying grid still sends events through it.
+    if (m_searchPage)
+        m_searchPage->StringGrid2->removeEventFilter(this);
+    m_searchPage = nullptr;
     while (!children().isEmpty())
         delete children().constFirst();
 }
