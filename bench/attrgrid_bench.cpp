@@ -51,7 +51,7 @@ struct Drawing {
     {
         cad::TargetProgID = cad::kDefaultProgID;
         auto &d = host.drawing();
-        cadhost::BlockSpec block{.name = u"EQ"};
+        cadhost::BlockDefinition block{.name = u"EQ"};
         for (int t = 0; t < tags; ++t) {
             set.tags.push_back(u"TAG" + number(t));
             block.attributes.push_back({.tag = set.tags.back(), .prompt = u"P" + number(t)});

@@ -169,7 +169,7 @@ void Drawing::setLayerLocked(std::u16string_view name, bool locked)
     throw cad::Error(kKeyNotFound);
 }
 
-EntityId Drawing::addBlock(const BlockSpec &desc)
+EntityId Drawing::addBlock(const BlockDefinition &desc)
 {
     if (block(desc.name) || desc.name.empty())
         throw cad::Error(kDuplicateName);

@@ -28,7 +28,7 @@ public:
     EntityId addLayer(std::u16string name, int colour = 7, bool locked = false);
     void setLayerLocked(std::u16string_view name, bool locked);  // raises for an unknown layer
     // Raises cad::Error when a block of that name exists.
-    EntityId addBlock(const BlockSpec &desc);
+    EntityId addBlock(const BlockDefinition &desc);
     EntityId addText(const TextSpec &desc);
     EntityId addLine(const LineSpec &desc);
     // Raises cad::Error for an unknown block.

@@ -67,7 +67,7 @@ struct AttributeDefinitionSpec {
     std::optional<cad::Point> alignmentPoint{};  // relative; defaults to `point`
 };
 
-struct BlockSpec {
+struct BlockDefinition {
     std::u16string name{};
     std::vector<LineSpec> lines{};  // geometry, before the attribute definitions
     std::vector<AttributeDefinitionSpec> attributes{};

@@ -24,7 +24,7 @@ void addBlocks(Drawing &d)
 {
     // PLC input point: terminal box and lead, pin number left, address and
     // two comment lines right.
-    BlockSpec io{.name = u"IO_IN", .lines = rectangle(-3, -3, 3, 3)};
+    BlockDefinition io{.name = u"IO_IN", .lines = rectangle(-3, -3, 3, 3)};
     io.lines.push_back({{3, 0, 0}, {10, 0, 0}});
     io.attributes = {
         {.tag = u"PIN1",
@@ -57,7 +57,7 @@ void addBlocks(Drawing &d)
                      .height = 2.2,
                      .alignment = AlignCenter,
                      .alignmentPoint = cad::Point{0, -1.1, 0}},
-                    {.tag = u"SPEC", .prompt = u"仕様", .defaultValue = u"", .point = {12, 0.5, 0}, .height = 2},
+                    {.tag = u"RATING", .prompt = u"仕様", .defaultValue = u"", .point = {12, 0.5, 0}, .height = 2},
                     {.tag = u"TYPE", .prompt = u"型式", .defaultValue = u"", .point = {12, -3, 0}, .height = 2},
                 }});
 
@@ -72,7 +72,7 @@ void addBlocks(Drawing &d)
                                 .alignmentPoint = cad::Point{0, 2.5, 0}}}});
 
     // Title block of the 図枠IFS tag set, 180 × 50, base point bottom left.
-    BlockSpec title{.name = u"FRAME_IFS", .lines = rectangle(0, 0, 180, 50)};
+    BlockDefinition title{.name = u"FRAME_IFS", .lines = rectangle(0, 0, 180, 50)};
     for (double y : {10.0, 20.0, 30.0, 40.0})
         title.lines.push_back({{0, y, 0}, {180, y, 0}});
     for (double x : {60.0, 120.0})
@@ -171,7 +171,7 @@ void buildSampleDrawing(Drawing &d)
         d.addInsert({.block = u"EQUIP",
                      .insertionPoint = {90, y, 0},
                      .layer = u"機器",
-                     .attributes = {{u"NAME", r.name}, {u"NAME1", r.name1}, {u"SPEC", r.rating}, {u"TYPE", r.type}}});
+                     .attributes = {{u"NAME", r.name}, {u"NAME1", r.name1}, {u"RATING", r.rating}, {u"TYPE", r.type}}});
         d.addText({.text = r.label, .insertionPoint = {135, y + 1, 0}, .height = 2.5, .layer = u"機器"});
         d.addText({.text = r.comment, .insertionPoint = {205, y - 1.25, 0}, .height = 2.5, .layer = u"コメント"});
         if (i % 2 == 0)

@@ -20,11 +20,11 @@ public:
     // A block definition with attribute definitions {tag, prompt}.
     void block(std::u16string name, std::vector<std::pair<std::u16string, std::u16string>> defs)
     {
-        cadhost::BlockSpec spec;
-        spec.name = std::move(name);
+        cadhost::BlockDefinition def;
+        def.name = std::move(name);
         for (auto &[tag, prompt] : defs)
-            spec.attributes.push_back({.tag = tag, .prompt = prompt});
-        d.addBlock(spec);
+            def.attributes.push_back({.tag = tag, .prompt = prompt});
+        d.addBlock(def);
     }
     cadhost::EntityId insert(std::u16string name, double x, double y,
                              std::vector<std::pair<std::u16string, std::u16string>> values)

@@ -208,7 +208,7 @@ TEST_P(EzdxfDrawing, ReadsLayersTextsBlocksAndAttributes)
         else
             ++shapes;
     }
-    EXPECT_EQ(defs, (decltype(defs){{u"NAME", u"機器名"}, {u"SPEC", u"仕様"}}));
+    EXPECT_EQ(defs, (decltype(defs){{u"NAME", u"機器名"}, {u"RATING", u"仕様"}}));
     EXPECT_EQ(shapes, 3);  // two lines and a circle
 
     const auto refs = inserts(d);
@@ -342,7 +342,7 @@ TEST_P(EzdxfDrawing, ControlCharactersAndCaretsSaveAsCaretsAndReadBack)
     const std::string dump = ezdxfDump(out);
     EXPECT_TRUE(dump.starts_with("audit 0\n")) << dump;
     EXPECT_NE(dump.find("text=行1^M^J行2^IA^ B^ ^  C^ \n"), std::string::npos) << dump;
-    EXPECT_NE(dump.find("tag=SPEC h=0 v=0 at=102,200.5 text=3P^J100AF owner="), std::string::npos) << dump;
+    EXPECT_NE(dump.find("tag=RATING h=0 v=0 at=102,200.5 text=3P^J100AF owner="), std::string::npos) << dump;
 
     // GDAL decodes the carets as the DXF reference describes.
     const std::string ogr = ogrDump(out, !r12());

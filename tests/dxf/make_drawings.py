@@ -31,7 +31,7 @@ def build(version, codepage=None):
     block.add_circle((0, 0), 3)
     block.add_attdef("NAME", (0, 5.5), dxfattribs={"prompt": "機器名", "height": 2.5}).set_placement(
         (0, 5.5), align=TextEntityAlignment.CENTER)
-    block.add_attdef("SPEC", (12, 0.5), dxfattribs={"prompt": "仕様", "height": 2})
+    block.add_attdef("RATING", (12, 0.5), dxfattribs={"prompt": "仕様", "height": 2})
 
     msp = doc.modelspace()
     msp.add_text("制御盤 展開接続図", dxfattribs={"layer": "注記", "height": 6}).set_placement(
@@ -58,7 +58,7 @@ def build(version, codepage=None):
         ref.add_attrib("NAME", name, (90, 205.5 - 30 * i)).set_placement(
             (90, 205.5 - 30 * i), align=TextEntityAlignment.CENTER)
         ref.add_attrib("NAME", name + "-2", (90, 202 - 30 * i))
-        ref.add_attrib("SPEC", spec, (102, 200.5 - 30 * i))
+        ref.add_attrib("RATING", spec, (102, 200.5 - 30 * i))
     return doc
 
 

@@ -132,13 +132,13 @@ TEST_F(TextLogic, StepProposalComesFromTheLastTwoPoints)
 
 TEST_F(TextLogic, AttributeFetchTakesEveryAttributeOfTheTagAndTheBlockPattern)
 {
-    cadhost::BlockSpec blk;
+    cadhost::BlockDefinition blk;
     blk.name = u"TAGBLK";
     blk.attributes = {{.tag = u"NO", .prompt = u"", .defaultValue = u"", .point = {0, 0, 0}},
                       {.tag = u"NO", .prompt = u"", .defaultValue = u"", .point = {0, 5, 0}},
                       {.tag = u"X", .prompt = u"", .defaultValue = u"", .point = {0, 9, 0}}};
     d.addBlock(blk);
-    cadhost::BlockSpec other;
+    cadhost::BlockDefinition other;
     other.name = u"OTHER";
     other.attributes = {{.tag = u"NO", .prompt = u"", .defaultValue = u"", .point = {0, 0, 0}}};
     d.addBlock(other);
@@ -256,7 +256,7 @@ TEST_F(TextLogic, ResizeGivesAddedRecordsTheNextStep)
 
 TEST_F(TextLogic, AttributeModeWritesBlankValuesAndNeverCreatesOrErases)
 {
-    cadhost::BlockSpec blk;
+    cadhost::BlockDefinition blk;
     blk.name = u"B";
     blk.attributes = {{.tag = u"NO", .prompt = u"", .defaultValue = u"", .point = {0, 0, 0}}};
     d.addBlock(blk);

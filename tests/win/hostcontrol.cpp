@@ -54,7 +54,7 @@ std::u16string HostControl::textOf(const std::u16string &handle) const
 void HostControl::addBlock(const std::u16string &name, const std::vector<std::u16string> &tags,
                            const std::vector<std::u16string> &prompts)
 {
-    cadhost::BlockSpec spec{.name = name};
+    cadhost::BlockDefinition spec{.name = name};
     for (std::size_t i = 0; i < tags.size(); ++i)
         spec.attributes.push_back({.tag = tags[i], .prompt = i < prompts.size() ? prompts[i] : std::u16string()});
     m_host.drawing().addBlock(spec);

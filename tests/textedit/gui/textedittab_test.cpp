@@ -80,7 +80,7 @@ private:
     // Blocks "B" with one attribute "SENBAN", one reference per value.
     std::vector<cadhost::EntityId> senbanBlocks(const std::vector<std::u16string> &values)
     {
-        cadhost::BlockSpec blk;
+        cadhost::BlockDefinition blk;
         blk.name = u"B";
         blk.attributes = {{.tag = u"SENBAN", .prompt = u"", .defaultValue = u"", .point = {0, 0, 0}}};
         hb->d.addBlock(blk);
@@ -220,7 +220,7 @@ private slots:
 
     void attributeFetchWithoutTheTag()
     {
-        cadhost::BlockSpec blk;
+        cadhost::BlockDefinition blk;
         blk.name = u"B";
         blk.attributes = {{.tag = u"NO", .prompt = u"", .defaultValue = u"", .point = {0, 0, 0}}};
         hb->d.addBlock(blk);
