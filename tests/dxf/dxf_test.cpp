@@ -37,11 +37,9 @@ fs::path scratch(const std::string &name)
     return dir / name;
 }
 
-// What ezdxf reads back: "audit N", "handseed H", then entity lines.
-std::string ezdxfDump(const fs::path &file)
+// What a command prints, stdout and stderr as it asks.
+std::string output(const std::string &cmd)
 {
-    const std::string cmd
-        = std::string(TALVO_PYTHON) + " " + TALVO_DXF_SCRIPTS + "/dump_drawing.py '" + file.string() + "' 2>&1";
     std::string out;
     if (FILE *p = popen(cmd.c_str(), "r")) {
         char buf[4096];
@@ -53,21 +51,21 @@ std::string ezdxfDump(const fs::path &file)
     return out;
 }
 
+// What ezdxf reads back: "audit N", "handseed H", then entity lines.
+std::string ezdxfDump(const fs::path &file)
+{
+    const std::string cmd
+        = std::string(TALVO_PYTHON) + " " + TALVO_DXF_SCRIPTS + "/dump_drawing.py '" + file.string() + "' 2>&1";
+    return output(cmd);
+}
+
 // What GDAL's DXF driver reads, as GeoJSON: one feature a line. GDAL takes
 // $DWGCODEPAGE for every version; UTF-8 files need saying so.
 std::string ogrDump(const fs::path &file, bool utf8 = false)
 {
     const std::string cmd = std::string("ogr2ogr ") + (utf8 ? "--config DXF_ENCODING UTF-8 " : "")
                             + "-f GeoJSON /vsistdout/ '" + file.string() + "' 2>&1";
-    std::string out;
-    if (FILE *p = popen(cmd.c_str(), "r")) {
-        char buf[4096];
-        std::size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-            out.append(buf, n);
-        pclose(p);
-    }
-    return out;
+    return output(cmd);
 }
 
 // The GeoJSON line of the entity with `handle`; empty when GDAL has none.
