@@ -106,7 +106,13 @@ void appendUtf8(std::string &out, char32_t c)
 std::string toUtf8(std::u16string_view s)
 {
     std::string out;
-    out.reserve(s.size());
+    appendUtf8(out, s);
+    return out;
+}
+
+void appendUtf8(std::string &out, std::u16string_view s)
+{
+    out.reserve(out.size() + s.size());
     for (std::size_t i = 0; i < s.size(); ++i) {
         char32_t c = s[i];
         if (isHigh(s[i]) && i + 1 < s.size() && isLow(s[i + 1])) {
@@ -117,7 +123,6 @@ std::string toUtf8(std::u16string_view s)
         }
         appendUtf8(out, c);
     }
-    return out;
 }
 
 std::u16string fromUtf16(std::string_view bytes, bool bigEndian)

@@ -14,6 +14,8 @@ std::u16string fromUtf8(std::string_view bytes);
 std::string toUtf8(std::u16string_view text);
 // The UTF-8 bytes of one code point (a surrogate is written as it is).
 void appendUtf8(std::string &out, char32_t c);
+// toUtf8 into `out`, after what it holds.
+void appendUtf8(std::string &out, std::u16string_view text);
 // True when `bytes` are well-formed UTF-8 throughout.
 bool isUtf8(std::string_view bytes);
 

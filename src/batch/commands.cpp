@@ -3,6 +3,7 @@
 #include "batch/runner.h"
 #include "batch/tsv.h"
 
+#include "base/unicode.h"
 #include "dxf/codec.h"
 
 #include <map>
@@ -73,14 +74,33 @@ int runEdit(const std::vector<std::filesystem::path> &files, const std::vector<s
             std::string rows;
             std::size_t here = 0, hereLocked = 0, hereCrossing = 0, hereRejected = 0;
             std::set<std::u16string> hereLayers;
+            // Thousands of rows a file: fields go straight into the rows.
+            std::string scratch;
+            auto field = [&](std::u16string_view s) {
+                scratch.clear();
+                base::appendUtf8(scratch, s);
+                rows += '\t';
+                appendTsvField(rows, scratch);
+            };
+            std::string fileField;
+            appendTsvField(fileField, file);
             for (const Change &c : r.changes) {
+                rows += fileField;
+                field(c.handle);
+                rows += '\t';
+                appendTsvField(rows, kindName(c.kind));
+                field(c.layer);
+                field(c.tag);
+                field(c.before);
                 if (finding) {
-                    rows += tsvRow({file, u8(c.handle), kindName(c.kind), u8(c.layer), u8(c.tag), u8(c.before)});
+                    rows += "\r\n";
                     ++found;
                     continue;
                 }
-                rows += tsvRow({file, u8(c.handle), kindName(c.kind), u8(c.layer), u8(c.tag), u8(c.before), u8(c.after),
-                                statusName(c.status)});
+                field(c.after);
+                rows += '\t';
+                appendTsvField(rows, statusName(c.status));
+                rows += "\r\n";
                 if (c.status == Status::Locked) {
                     ++hereLocked;
                     hereLayers.insert(c.layer);

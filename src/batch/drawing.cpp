@@ -192,7 +192,7 @@ void writeDrawing(std::unique_ptr<BatchDrawing> &d, const std::vector<NewText> &
             throw dxf::Error("控えを作れません (" + std::string(name.begin(), name.end()) + "): " + ec.message());
         }
     }
-    d->file.save(d->drawing, path);
+    d->file.saveAndClose(d->drawing, path);
 }
 
 }  // namespace batch

@@ -54,7 +54,7 @@ struct NewText {
 // Writes the new strings (never of locked targets) through the DXF
 // library's save; only the changed groups differ from the file. With
 // `backup`, the old file is first copied to its name + backup suffix.
-// Raises dxf::Error; the file is then as it was.
+// Raises dxf::Error; the file is then as it was. `d` is spent either way.
 void writeDrawing(std::unique_ptr<BatchDrawing> &d, const std::vector<NewText> &changes,
                   const std::filesystem::path &path, const std::optional<std::string> &backupSuffix);
 

@@ -6,16 +6,24 @@ namespace batch {
 
 std::string tsvField(std::string_view s)
 {
-    if (s.find_first_of("\t\"\r\n") == std::string_view::npos)
-        return std::string(s);
-    std::string out = "\"";
+    std::string out;
+    appendTsvField(out, s);
+    return out;
+}
+
+void appendTsvField(std::string &out, std::string_view s)
+{
+    if (s.find_first_of("\t\"\r\n") == std::string_view::npos) {
+        out += s;
+        return;
+    }
+    out += '"';
     for (char c : s) {
         if (c == '"')
             out += '"';
         out += c;
     }
     out += '"';
-    return out;
 }
 
 std::string tsvRow(const std::vector<std::string> &fields)
@@ -24,7 +32,7 @@ std::string tsvRow(const std::vector<std::string> &fields)
     for (std::size_t i = 0; i < fields.size(); ++i) {
         if (i)
             out += '\t';
-        out += tsvField(fields[i]);
+        appendTsvField(out, fields[i]);
     }
     out += "\r\n";
     return out;

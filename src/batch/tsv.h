@@ -9,6 +9,7 @@ namespace batch {
 // One field as Excel writes tab-separated text: quoted when it holds a
 // tab, a quote or a line break, with quotes doubled.
 std::string tsvField(std::string_view utf8);
+void appendTsvField(std::string &out, std::string_view utf8);
 // Fields joined by tabs, ended by CR LF.
 std::string tsvRow(const std::vector<std::string> &fields);
 

@@ -262,7 +262,16 @@ std::u16string Codec::decode(std::string_view bytes, bool *clean) const
 
 std::string Codec::encode(std::u16string_view plain) const
 {
-    const std::u16string text = encodeCarets(plain);
+    // Most strings hold neither a control character nor a caret.
+    std::u16string escaped;
+    std::u16string_view text = plain;
+    for (char16_t c : plain) {
+        if (c < 0x20 || c == u'^') {
+            escaped = encodeCarets(plain);
+            text = escaped;
+            break;
+        }
+    }
     return m_page.encode(text, [&](std::string &out, std::u16string_view c) {
         if (m_escapes) {
             for (char16_t unit : c)  // beyond the BMP: both surrogates, each escaped

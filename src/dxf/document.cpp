@@ -1,7 +1,7 @@
 #include "dxf/document.h"
 
+#include <algorithm>
 #include <charconv>
-#include <cstring>
 #include <cmath>
 #include <limits>
 
@@ -38,18 +38,21 @@ Document Document::parse(std::string bytes)
     const std::string &b = doc.m_bytes;
     const std::size_t n = b.size();
     // Two lines a tag: reserving exactly keeps the peak low on large files.
-    std::size_t lines = 1;
-    for (const char *p = b.data(), *e = b.data() + n;
-         (p = static_cast<const char *>(std::memchr(p, '\n', std::size_t(e - p)))) != nullptr; ++p)
-        ++lines;
+    const std::size_t lines = std::size_t(std::count(b.begin(), b.end(), '\n')) + 1;
     doc.m_begins.reserve(lines / 2 + 1);
     doc.m_codes.reserve(lines / 2 + 1);
 
     // The next line from `pos`: its text (without line end) and where the
     // following line starts.
+    // Lines are short: a plain loop beats a library search call per line.
     auto nextLine = [&](std::size_t pos, std::string_view &text) {
-        const std::size_t nl = b.find('\n', pos);
-        const std::size_t end = nl == std::string::npos ? n : nl;
+        const char *const data = b.data();
+        std::size_t nl = pos;
+        while (nl < n && data[nl] != '\n')
+            ++nl;
+        const std::size_t end = nl;
+        if (nl == n)
+            nl = std::string::npos;
         std::size_t textEnd = end;
         if (textEnd > pos && b[textEnd - 1] == '\r')
             --textEnd;
@@ -125,9 +128,11 @@ Document Document::parse(std::string bytes)
 std::size_t Document::valueBegin(std::size_t i) const
 {
     // The reader made sure every code line ends in a line feed.
-    const char *p = m_bytes.data() + m_begins[i];
-    return std::size_t(static_cast<const char *>(std::memchr(p, '\n', m_bytes.size() - m_begins[i])) - m_bytes.data())
-           + 1;
+    const char *const data = m_bytes.data();
+    std::size_t at = m_begins[i];
+    while (data[at] != '\n')
+        ++at;
+    return at + 1;
 }
 
 std::string_view Document::value(std::size_t i) const
@@ -184,7 +189,14 @@ long long Document::integer(std::size_t i) const
 
 std::string Document::format(int code, std::string_view value, std::size_t near) const
 {
-    std::string eol = "\r\n";
+    std::string out;
+    appendFormatted(out, code, value, near);
+    return out;
+}
+
+void Document::appendFormatted(std::string &out, int code, std::string_view value, std::size_t near) const
+{
+    std::string_view eol = "\r\n";
     if (near < m_begins.size()) {
         const std::string_view r = raw(near);
         const std::size_t valueOffset = valueBegin(near) - m_begins[near];
@@ -193,16 +205,15 @@ std::string Document::format(int code, std::string_view value, std::size_t near)
         else  // the last line of the file: take its code line's end
             eol = valueOffset >= 2 && r[valueOffset - 2] == '\r' ? "\r\n" : "\n";
     }
-    std::string c = std::to_string(code);
-    if (m_padded && c.size() < 3)
-        c.insert(0, 3 - c.size(), ' ');
-    std::string out;
-    out.reserve(c.size() + value.size() + 2 * eol.size());
-    out += c;
+    char digits[8];
+    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, code);
+    const std::size_t width = std::size_t(end - digits);
+    if (m_padded && width < 3)
+        out.append(3 - width, ' ');
+    out.append(digits, width);
     out += eol;
     out += value;
     out += eol;
-    return out;
 }
 
 std::string Document::render(const std::vector<Patch> &patches) const

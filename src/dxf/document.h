@@ -62,6 +62,7 @@ public:
     // How new tags are written: the line end of tag `near`, and codes right
     // aligned in three columns when the file does so.
     std::string format(int code, std::string_view value, std::size_t near) const;
+    void appendFormatted(std::string &out, int code, std::string_view value, std::size_t near) const;
 
     // The whole file with `patches` (sorted, not overlapping) applied.
     std::string render(const std::vector<Patch> &patches) const;

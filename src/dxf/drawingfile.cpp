@@ -299,7 +299,7 @@ public:
     {
         m_tags.reserve(end - begin + 8);
         for (std::size_t i = begin; i < end; ++i)
-            m_tags.push_back({doc.code(i), std::string(doc.value(i)), i, false});
+            m_tags.push_back({doc.code(i), {}, i, false});
     }
 
     // Before an embedded object or extended data.
@@ -331,7 +331,7 @@ public:
     void set(int code, std::string value, std::initializer_list<int> after)
     {
         if (const std::size_t i = find(code); i != kNone) {
-            if (m_tags[i].value != value) {
+            if (valueAt(i) != value) {
                 m_tags[i].value = std::move(value);
                 m_tags[i].changed = true;
             }
@@ -377,7 +377,12 @@ public:
     }
     std::size_t size() const { return m_tags.size(); }
     int code(std::size_t i) const { return m_tags[i].code; }
-    const std::string &valueAt(std::size_t i) const { return m_tags[i].value; }
+    // Unchanged tags are read where they stand: most are never changed.
+    std::string_view valueAt(std::size_t i) const
+    {
+        const Item &t = m_tags[i];
+        return t.from != kNone && !t.changed ? m_doc.value(t.from) : std::string_view(t.value);
+    }
     void erase(std::size_t i)
     {
         m_tags.erase(m_tags.begin() + std::ptrdiff_t(i));
@@ -403,20 +408,20 @@ public:
             if (!t.changed && t.from != kNone)
                 out += m_doc.raw(t.from);
             else
-                out += m_doc.format(t.code, t.value, t.from != kNone ? t.from : m_near);
+                m_doc.appendFormatted(out, t.code, t.value, t.from != kNone ? t.from : m_near);
         }
     }
 
 private:
     struct Item {
         int code;
-        std::string value;
-        std::size_t from;  // tag in the document; kNone for a new one
+        std::string value;  // a new or changed tag's
+        std::size_t from;   // tag in the document; kNone for a new one
         bool changed;
     };
     std::string_view trimmedValue(std::size_t i) const
     {
-        std::string_view s = m_tags[i].value;
+        std::string_view s = valueAt(i);
         while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
             s.remove_prefix(1);
         while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
@@ -455,21 +460,24 @@ void applyChanges(TagList &tags, const Codec &codec, const Entity &was, const En
                         + std::to_string(code) + " の文字列に文字コード " + codec.name()
                         + " で読めないバイトがあるため、変更できません");
     };
-    auto setString = [&](int code, std::u16string_view text, std::initializer_list<int> after) {
-        readable(code);
-        std::string bytes = codec.encode(text);
-        if (bytes.size() > limit)
-            throw Error(toUtf8(cadhost::dxfName(kind)) + " " + toUtf8(now.handle) + " を保存できません: グループ "
-                        + std::to_string(code) + " の文字列が " + std::to_string(bytes.size())
-                        + " バイトあり、この版の DXF の上限 " + std::to_string(limit) + " バイトを超えています");
-        tags.set(code, std::move(bytes), after);
-    };
+    // Undecodable bytes always read as U+FFFD: a string without one needs no second look.
+    auto setString
+        = [&](int code, std::u16string_view text, std::u16string_view old, std::initializer_list<int> after) {
+              if (old.find(u'\uFFFD') != std::u16string_view::npos)
+                  readable(code);
+              std::string bytes = codec.encode(text);
+              if (bytes.size() > limit)
+                  throw Error(toUtf8(cadhost::dxfName(kind)) + " " + toUtf8(now.handle) + " を保存できません: グループ "
+                              + std::to_string(code) + " の文字列が " + std::to_string(bytes.size())
+                              + " バイトあり、この版の DXF の上限 " + std::to_string(limit) + " バイトを超えています");
+              tags.set(code, std::move(bytes), after);
+          };
     if (now.layer != was.layer) {
-        setString(8, now.layer, {5, 100});
+        setString(8, now.layer, was.layer, {5, 100});
     }
     if (textual(kind)) {
         if (now.text != was.text) {
-            setString(1, now.text, {40, 30, 20});
+            setString(1, now.text, was.text, {40, 30, 20});
         }
         if (!(now.insertionPoint == was.insertionPoint))
             tags.setPoint(10, now.insertionPoint, {8});
@@ -499,14 +507,14 @@ void applyChanges(TagList &tags, const Codec &codec, const Entity &was, const En
             && (!(now.alignmentPoint == was.alignmentPoint) || was.alignment == cadhost::AlignLeft))
             tags.setPoint(11, now.alignmentPoint, {72});
         if (kind != EntityKind::Text && now.tag != was.tag) {
-            setString(2, now.tag, {1, 100});
+            setString(2, now.tag, was.tag, {1, 100});
         }
         if (kind == EntityKind::AttributeDefinition && now.prompt != was.prompt) {
-            setString(3, now.prompt, {1, 100});
+            setString(3, now.prompt, was.prompt, {1, 100});
         }
     } else if (kind == EntityKind::Insert) {
         if (now.blockName != was.blockName) {
-            setString(2, now.blockName, {66, 100, 8});
+            setString(2, now.blockName, was.blockName, {66, 100, 8});
         }
         if (!(now.insertionPoint == was.insertionPoint))
             tags.setPoint(10, now.insertionPoint, {2});
@@ -1334,6 +1342,16 @@ void setReadBackHook(std::function<void(const std::filesystem::path &)> hook)
 
 void DrawingFile::save(cadhost::Drawing &drawing, const std::filesystem::path &path)
 {
+    write(drawing, path, true);
+}
+
+void DrawingFile::saveAndClose(cadhost::Drawing &drawing, const std::filesystem::path &path)
+{
+    write(drawing, path, false);
+}
+
+void DrawingFile::write(cadhost::Drawing &drawing, const std::filesystem::path &path, bool takeOver)
+{
     std::vector<EntityId> order;
     std::uint64_t nextHandle = 0;
     Document doc;
@@ -1371,7 +1389,10 @@ void DrawingFile::save(cadhost::Drawing &drawing, const std::filesystem::path &p
         if (in.peek() != std::char_traits<char>::eof())
             throw Error("書き込んだファイルを読み直せません (書いたより長くなっています)");
     });
-    commit(std::move(doc), scan, order, nextHandle, drawing);
+    if (takeOver)
+        commit(std::move(doc), scan, order, nextHandle, drawing);
+    else
+        m_usable = false;
 }
 
 }  // namespace dxf

@@ -53,6 +53,10 @@ public:
     // the disk and checked, then renamed over `path`. On any failure the
     // old file and this object stay as they were and Error says why.
     void save(cadhost::Drawing &drawing, const std::filesystem::path &path);
+    // save() for a caller that drops this object next (a batch over many
+    // files): the same checks, but the written file is not taken over, and
+    // the object can render nothing afterwards.
+    void saveAndClose(cadhost::Drawing &drawing, const std::filesystem::path &path);
 
     const Document &document() const { return m_doc; }
     const Codec &codec() const { return m_codec; }  // codec().name(): the encoding to show
@@ -68,6 +72,7 @@ public:
 
 private:
     void adopt(Document doc, Scan &scan, const cadhost::Drawing &drawing);
+    void write(cadhost::Drawing &drawing, const std::filesystem::path &path, bool takeOver);
     // `order`: the drawing's entities in the order the bytes hold them.
     std::string renderWith(const cadhost::Drawing &drawing, std::vector<cadhost::EntityId> &order,
                            std::uint64_t &nextHandle) const;
