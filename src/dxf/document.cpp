@@ -27,43 +27,32 @@ Error::Error(std::size_t line, const std::string &expected)
     , m_line(line)
 {}
 
-Document Document::parse(std::string bytes)
-{
-    if (bytes.compare(0, kBinarySentinel.size(), kBinarySentinel) == 0)
-        throw Error(1, "テキスト形式の DXF (バイナリ DXF は開けません)");
-    if (bytes.size() >= std::numeric_limits<std::uint32_t>::max())
-        throw Error("4 GB 以上の DXF ファイルは開けません");
-    Document doc;
-    doc.m_bytes = std::move(bytes);
-    const std::string &b = doc.m_bytes;
-    const std::size_t n = b.size();
-    // Two lines a tag: reserving exactly keeps the peak low on large files.
-    const std::size_t lines = std::size_t(std::count(b.begin(), b.end(), '\n')) + 1;
-    doc.m_begins.reserve(lines / 2 + 1);
-    doc.m_codes.reserve(lines / 2 + 1);
+namespace {
 
-    // The next line from `pos`: its text (without line end) and where the
-    // following line starts.
-    // Lines are short: a plain loop beats a library search call per line.
-    auto nextLine = [&](std::size_t pos, std::string_view &text) {
-        const char *const data = b.data();
-        std::size_t nl = pos;
+// Reads tags from `pos` until `stop` or "0 EOF" into `begins` and `codes`;
+// returns where it stopped and sets `eof` when it read "0 EOF". Errors name
+// lines as counted from the first tag in `begins`.
+std::size_t scanTags(const std::string &b, std::size_t pos, std::size_t stop, std::vector<std::uint32_t> &begins,
+                     std::vector<std::int16_t> &codes, bool &eof)
+{
+    const std::size_t n = b.size();
+    const char *const data = b.data();
+    // The next line from `at`: its text (without line end) and where the
+    // following line starts. Lines are short: a plain loop beats a library
+    // search call per line.
+    auto nextLine = [&](std::size_t at, std::string_view &text) {
+        std::size_t nl = at;
         while (nl < n && data[nl] != '\n')
             ++nl;
-        const std::size_t end = nl;
-        if (nl == n)
-            nl = std::string::npos;
-        std::size_t textEnd = end;
-        if (textEnd > pos && b[textEnd - 1] == '\r')
+        std::size_t textEnd = nl;
+        if (textEnd > at && data[textEnd - 1] == '\r')
             --textEnd;
-        text = std::string_view(b).substr(pos, textEnd - pos);
-        return nl == std::string::npos ? n : nl + 1;
+        text = std::string_view(data + at, textEnd - at);
+        return nl == n ? n : nl + 1;
     };
-
-    std::size_t pos = 0;
-    while (pos < n) {
-        const std::size_t index = doc.m_begins.size();
-        const std::size_t line = lineOf(index);
+    eof = false;
+    while (pos < stop) {
+        const std::size_t line = Document::lineOf(begins.size());
         std::string_view codeText;
         const std::size_t valuePos = nextLine(pos, codeText);
         const std::string_view digits = trim(codeText);
@@ -77,20 +66,87 @@ Document Document::parse(std::string bytes)
         const std::size_t next = nextLine(valuePos, valueText);
         if (valuePos - pos > std::numeric_limits<std::uint16_t>::max())
             throw Error(line, "グループコード (整数)");
-        doc.m_begins.push_back(std::uint32_t(pos));
-        doc.m_codes.push_back(std::int16_t(code));
+        begins.push_back(std::uint32_t(pos));
+        codes.push_back(std::int16_t(code));
         pos = next;
-        doc.m_tagsEnd = next;
         if (code == 0 && trim(valueText) == "EOF") {
-            break;  // what follows is kept as it is
+            eof = true;  // what follows is kept as it is
+            break;
         }
     }
-    doc.m_padded = !doc.m_begins.empty() && !b.empty() && b.front() == ' ';
+    return pos;
+}
 
+}  // namespace
+
+Document Document::parse(std::string bytes)
+{
+    if (bytes.compare(0, kBinarySentinel.size(), kBinarySentinel) == 0)
+        throw Error(1, "テキスト形式の DXF (バイナリ DXF は開けません)");
+    if (bytes.size() >= std::numeric_limits<std::uint32_t>::max())
+        throw Error("4 GB 以上の DXF ファイルは開けません");
+    Document doc;
+    doc.m_bytes = std::move(bytes);
+    const std::string &b = doc.m_bytes;
+    // Two lines a tag: reserving exactly keeps the peak low on large files.
+    const std::size_t lines = std::size_t(std::count(b.begin(), b.end(), '\n')) + 1;
+    doc.m_begins.reserve(lines / 2 + 1);
+    doc.m_codes.reserve(lines / 2 + 1);
+    bool eof = false;
+    doc.m_tagsEnd = scanTags(b, 0, b.size(), doc.m_begins, doc.m_codes, eof);
+    doc.m_padded = !doc.m_begins.empty() && !b.empty() && b.front() == ' ';
+    doc.checkSections();
+    return doc;
+}
+
+Document Document::patched(const std::vector<Patch> &patches) const
+{
+    std::string bytes = render(patches);
+    // The tags between patches are this document's, moved; only the
+    // patches' own bytes are read. Anything unusual is read whole.
+    for (const Patch &p : patches)
+        if (p.last >= m_begins.size() || p.first >= m_begins.size())
+            return parse(std::move(bytes));
+    if (bytes.size() >= std::numeric_limits<std::uint32_t>::max())
+        throw Error("4 GB 以上の DXF ファイルは開けません");
+    Document doc;
+    doc.m_bytes = std::move(bytes);
+    std::size_t count = m_begins.size();
+    for (const Patch &p : patches)
+        count += p.bytes.size() / 4;  // at most a tag per four bytes
+    doc.m_begins.reserve(count);
+    doc.m_codes.reserve(count);
+    std::size_t t = 0;
+    std::int64_t shift = 0;
+    auto copyTags = [&](std::size_t to) {
+        for (; t < to; ++t) {
+            doc.m_begins.push_back(std::uint32_t(std::int64_t(m_begins[t]) + shift));
+            doc.m_codes.push_back(m_codes[t]);
+        }
+    };
+    for (const Patch &p : patches) {
+        copyTags(p.first);
+        const std::size_t from = std::size_t(std::int64_t(m_begins[p.first]) + shift);
+        const std::size_t to = from + p.bytes.size();
+        bool eof = false;
+        if (scanTags(doc.m_bytes, from, to, doc.m_begins, doc.m_codes, eof) != to || eof)
+            return parse(std::move(doc.m_bytes));
+        shift += std::int64_t(p.bytes.size()) - std::int64_t(m_begins[p.last] - m_begins[p.first]);
+        t = p.last;
+    }
+    copyTags(m_begins.size());
+    doc.m_tagsEnd = std::size_t(std::int64_t(m_tagsEnd) + shift);
+    doc.m_padded = !doc.m_begins.empty() && doc.m_bytes.front() == ' ';
+    doc.checkSections();
+    return doc;
+}
+
+void Document::checkSections() const
+{
     // Sections: "0 SECTION", "2 name", ..., "0 ENDSEC", then "0 EOF".
-    const std::size_t count = doc.m_begins.size();
+    const std::size_t count = m_begins.size();
     auto skipComments = [&](std::size_t i) {
-        while (i < count && doc.code(i) == 999)
+        while (i < count && code(i) == 999)
             ++i;
         return i;
     };
@@ -100,19 +156,19 @@ Document Document::parse(std::string bytes)
         i = skipComments(i);
         if (i >= count)
             throw Error(lineOf(count), "\"0 SECTION\" または \"0 EOF\"" + truncated);
-        if (doc.code(i) != 0 || (doc.trimmed(i) != "SECTION" && doc.trimmed(i) != "EOF"))
+        if (code(i) != 0 || (trimmed(i) != "SECTION" && trimmed(i) != "EOF"))
             throw Error(lineOf(i), "\"0 SECTION\" または \"0 EOF\"");
-        if (doc.trimmed(i) == "EOF")
+        if (trimmed(i) == "EOF")
             break;
         i = skipComments(i + 1);
         if (i >= count)
             throw Error(lineOf(count), "セクション名 (グループ 2)" + truncated);
-        if (doc.code(i) != 2)
+        if (code(i) != 2)
             throw Error(lineOf(i), "セクション名 (グループ 2)");
         for (++i; i < count; ++i) {
-            if (doc.code(i) != 0)
+            if (code(i) != 0)
                 continue;
-            const std::string_view v = doc.trimmed(i);
+            const std::string_view v = trimmed(i);
             if (v == "ENDSEC")
                 break;
             if (v == "SECTION" || v == "EOF")
@@ -122,7 +178,6 @@ Document Document::parse(std::string bytes)
             throw Error(lineOf(count), "\"0 ENDSEC\"" + truncated);
         ++i;
     }
-    return doc;
 }
 
 std::size_t Document::valueBegin(std::size_t i) const
@@ -214,6 +269,17 @@ void Document::appendFormatted(std::string &out, int code, std::string_view valu
     out += eol;
     out += value;
     out += eol;
+}
+
+bool Document::changedBy(const std::vector<Patch> &patches) const
+{
+    for (const Patch &p : patches) {
+        const std::size_t from = p.first < m_begins.size() ? m_begins[p.first] : m_tagsEnd;
+        const std::size_t to = p.last < m_begins.size() ? m_begins[p.last] : m_tagsEnd;
+        if (std::string_view(m_bytes).substr(from, to - from) != p.bytes)
+            return true;
+    }
+    return false;
 }
 
 std::string Document::render(const std::vector<Patch> &patches) const

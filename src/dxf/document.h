@@ -43,6 +43,8 @@ public:
     // missing value line, sections not closed before "0 EOF", or a file of
     // 4 GB or more.
     static Document parse(std::string bytes);
+    // parse(render(patches)), reading only the patches' bytes again.
+    Document patched(const std::vector<Patch> &patches) const;
 
     std::size_t size() const { return m_begins.size(); }
     int code(std::size_t i) const { return m_codes[i]; }
@@ -66,11 +68,14 @@ public:
 
     // The whole file with `patches` (sorted, not overlapping) applied.
     std::string render(const std::vector<Patch> &patches) const;
+    // Whether render(patches) differs from bytes().
+    bool changedBy(const std::vector<Patch> &patches) const;
 
 private:
     std::size_t end(std::size_t i) const { return i + 1 < m_begins.size() ? m_begins[i + 1] : m_tagsEnd; }
     // The value line's first byte: past the code line's end.
     std::size_t valueBegin(std::size_t i) const;
+    void checkSections() const;
 
     std::string m_bytes;
     std::vector<std::uint32_t> m_begins;  // first byte of each tag's code line

@@ -1063,11 +1063,11 @@ std::string DrawingFile::render(const cadhost::Drawing &drawing) const
 {
     std::vector<EntityId> order;
     std::uint64_t next = 0;
-    return renderWith(drawing, order, next);
+    return m_doc.render(patchesFor(drawing, order, next));
 }
 
-std::string DrawingFile::renderWith(const cadhost::Drawing &drawing, std::vector<EntityId> &order,
-                                    std::uint64_t &nextHandle) const
+std::vector<Patch> DrawingFile::patchesFor(const cadhost::Drawing &drawing, std::vector<EntityId> &order,
+                                           std::uint64_t &nextHandle) const
 {
     if (!m_usable)
         throw Error("保存したファイルを読み直せなかったため、続けて保存できません。開き直してください");
@@ -1240,8 +1240,7 @@ std::string DrawingFile::renderWith(const cadhost::Drawing &drawing, std::vector
     order.reserve(placed.size());
     for (const Placed &p : placed)
         order.push_back(p.id);
-    std::string out = m_doc.render(patches);
-    if (m_recordCodePage && out != m_doc.bytes()) {
+    if (m_recordCodePage && m_doc.changedBy(patches)) {
         // Changed strings went out in a code page the file does not name:
         // name it, so that this program, a CAD and any other reader take
         // them as written (Jw_cad files name none; an override may differ
@@ -1263,10 +1262,9 @@ std::string DrawingFile::renderWith(const cadhost::Drawing &drawing, std::vector
             std::stable_sort(patches.begin(), patches.end(), [](const Patch &a, const Patch &b) {
                 return std::tie(a.first, a.last) < std::tie(b.first, b.last);
             });
-            out = m_doc.render(patches);
         }
     }
-    return out;
+    return patches;
 }
 
 const DrawingFile::Record *DrawingFile::sourceOf(const cadhost::Drawing &drawing, const Entity &e) const
@@ -1359,7 +1357,7 @@ void DrawingFile::write(cadhost::Drawing &drawing, const std::filesystem::path &
     // The new content is read as a file before it is written: a file that
     // could not be opened again never takes the old one's place.
     try {
-        doc = Document::parse(renderWith(drawing, order, nextHandle));
+        doc = m_doc.patched(patchesFor(drawing, order, nextHandle));
         scanDocument(doc, scan);
     } catch (const Error &e) {
         throw Error(std::string("保存できません: 書き込む内容を読み直せません (") + e.what() + ")");

@@ -74,7 +74,7 @@ private:
     void adopt(Document doc, Scan &scan, const cadhost::Drawing &drawing);
     void write(cadhost::Drawing &drawing, const std::filesystem::path &path, bool takeOver);
     // `order`: the drawing's entities in the order the bytes hold them.
-    std::string renderWith(const cadhost::Drawing &drawing, std::vector<cadhost::EntityId> &order,
+    std::vector<Patch> patchesFor(const cadhost::Drawing &drawing, std::vector<cadhost::EntityId> &order,
                            std::uint64_t &nextHandle) const;
     const Record *sourceOf(const cadhost::Drawing &drawing, const cadhost::Entity &e) const;
     // Takes the document read back from the saved file as the file's content.

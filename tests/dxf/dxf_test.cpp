@@ -892,3 +892,66 @@ TEST(DxfErrors, DamagedFilesSayWhereAndOpenNothing)
         EXPECT_TRUE(textNamed(d, u"開いていた図面"));
     }
 }
+
+// A save reads back only what it patched: the result must be what reading
+// the whole new file gives, tag for tag, and fail where that read fails.
+TEST(DxfDocument, PatchedReadsLikeTheWholeNewFile)
+{
+    const std::string text = "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n  0\r\nTEXT\r\n  1\r\nABC\r\n 40\r\n2.5\r\n"
+                             "  0\r\nENDSEC\r\n  0\r\nEOF\r\ntrailing bytes\r\n";
+    const dxf::Document doc = dxf::Document::parse(text);
+    ASSERT_EQ(doc.size(), 7u);
+    using P = std::vector<dxf::Patch>;
+    const std::pair<const char *, P> cases[] = {
+        {"none", {}},
+        {"value changed", {{3, 4, "  1\r\nABCDEF\r\n"}}},
+        {"tags inserted and erased", {{2, 2, "  0\r\nLINE\r\n"}, {3, 5, ""}}},
+        {"two changes", {{1, 2, "  2\nENTITIES\n"}, {4, 5, " 40\r\n3.0\r\n 41\r\n0.5\r\n"}}},
+        {"patch cut inside a line", {{3, 4, "  1\r\nAB"}}},
+        {"end of file in a patch", {{5, 6, "  0\r\nEOF\r\n"}}},
+        {"patch at the end", {{6, 7, "  0\r\nEOF\r\n"}}},
+    };
+    for (const auto &[label, patches] : cases) {
+        SCOPED_TRACE(label);
+        std::string whole, part;
+        dxf::Document expected, got;
+        try {
+            expected = dxf::Document::parse(doc.render(patches));
+        } catch (const dxf::Error &e) {
+            whole = e.what();
+        }
+        try {
+            got = doc.patched(patches);
+        } catch (const dxf::Error &e) {
+            part = e.what();
+        }
+        EXPECT_EQ(part, whole);
+        ASSERT_EQ(got.size(), expected.size());
+        EXPECT_EQ(got.bytes(), expected.bytes());
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got.code(i), expected.code(i)) << i;
+            EXPECT_EQ(got.raw(i), expected.raw(i)) << i;
+        }
+        EXPECT_EQ(got.render({}), expected.render({}));
+        EXPECT_EQ(got.changedBy(patches), expected.changedBy(patches));
+    }
+    EXPECT_FALSE(doc.changedBy({{3, 4, "  1\r\nABC\r\n"}}));
+    EXPECT_TRUE(doc.changedBy({{3, 4, "  1\r\nABD\r\n"}}));
+
+    // A patch that breaks the file fails as reading it would, naming the line.
+    for (const P &bad : {P{{3, 4, "  1\r\n"}}, P{{5, 6, "  Q\r\nENDSEC\r\n"}}, P{{5, 6, ""}}}) {
+        std::string whole, part;
+        try {
+            dxf::Document::parse(doc.render(bad));
+        } catch (const dxf::Error &e) {
+            whole = e.what();
+        }
+        try {
+            doc.patched(bad);
+        } catch (const dxf::Error &e) {
+            part = e.what();
+        }
+        EXPECT_FALSE(whole.empty());
+        EXPECT_EQ(part, whole);
+    }
+}
