@@ -115,7 +115,7 @@ EntityId Drawing::loadBlock(Block block)
 EntityId Drawing::loadEntity(Entity e)
 {
     std::u16string wanted = base::upperAscii(e.handle);
-    if (wanted.empty() || m_handles.count(wanted)) {
+    if (wanted.empty() || m_handles.find(wanted)) {
         auto [id, h] = nextId();  // no handle in the file (R12), or a duplicate
         e.id = id;
         e.handle = std::move(h);
@@ -345,8 +345,8 @@ const Entity *Drawing::entity(EntityId id) const
 
 const Entity *Drawing::entityByHandle(std::u16string_view handle) const
 {
-    auto it = m_handles.find(base::upperAscii(handle));
-    return it == m_handles.end() ? nullptr : entity(it->second);
+    const EntityId id = m_handles.find(base::upperAscii(handle));
+    return id ? entity(id) : nullptr;
 }
 
 bool Drawing::isOnLockedLayer(const Entity &e) const
@@ -381,7 +381,7 @@ void Drawing::put(Entity e)
     auto pos = std::lower_bound(owned.begin(), owned.end(), e.id);
     if (pos == owned.end() || *pos != e.id)
         owned.insert(pos, e.id);
-    m_handles[e.handle] = e.id;
+    m_handles.set(e.handle, e.id);
     const std::uint64_t slot = seq - m_firstSlot;
     while (slot / kChunk >= m_chunks.size())
         m_chunks.push_back(std::make_unique<Entity[]>(kChunk));

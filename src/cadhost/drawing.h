@@ -2,6 +2,7 @@
 
 #include "cadhost/drawingtypes.h"
 #include "cadhost/entity.h"
+#include "cadhost/handleindex.h"
 #include "cadhost/selectionsets.h"
 #include "cadhost/undohistory.h"
 
@@ -131,7 +132,7 @@ private:
     std::vector<std::unique_ptr<Entity[]>> m_chunks;
     std::uint64_t m_firstSlot = 0;                      // the id sequence number of slot 0
     std::map<EntityId, std::vector<EntityId>> m_owned;  // block → its entities by id
-    std::map<std::u16string, EntityId> m_handles;       // upper-case handle → id
+    HandleIndex m_handles;
     SelectionSets m_sets;
     UndoHistory m_history;
     View m_view;

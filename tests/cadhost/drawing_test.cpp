@@ -61,6 +61,37 @@ TEST_F(DrawingTest, HandlesAreUniqueUpperHexAndIdsNeed64Bits)
     EXPECT_EQ(d.entityByHandle(lower)->id, t1);
 }
 
+// Handles a file holds are kept as it holds them: "0A" is not "A", and a
+// handle that is no hex number is still found.
+TEST_F(DrawingTest, FileHandlesOfAnyFormFindTheirOwnEntity)
+{
+    Drawing f;
+    std::vector<std::pair<std::u16string, EntityId>> loaded;
+    for (const char16_t *h : {u"A", u"0A", u"X1", u"FFFFFFFFFFFFFFFF", u"1FFFFFFFFFFFFFFFF", u"a0"}) {
+        Entity e;
+        e.kind = EntityKind::Line;
+        e.owner = f.modelSpaceId();
+        e.handle = h;
+        loaded.emplace_back(h, f.loadEntity(e));
+    }
+    for (const auto &[h, id] : loaded) {
+        SCOPED_TRACE(std::string(h.begin(), h.end()));
+        ASSERT_TRUE(f.entityByHandle(h));
+        EXPECT_EQ(f.entityByHandle(h)->id, id);
+    }
+    // A duplicate gets a handle of its own; an erased handle is found no more.
+    Entity again;
+    again.kind = EntityKind::Line;
+    again.owner = f.modelSpaceId();
+    again.handle = u"0a";
+    const EntityId other = f.loadEntity(again);
+    EXPECT_NE(f.entity(other)->handle, u"0A");
+    EXPECT_EQ(f.entityByHandle(u"0A")->id, loaded[1].second);
+    f.erase(loaded[2].second);
+    EXPECT_EQ(f.entityByHandle(u"X1"), nullptr);
+    EXPECT_EQ(f.entityByHandle(u"A")->id, loaded[0].second);
+}
+
 TEST_F(DrawingTest, InsertTakesAttributesFromItsDefinition)
 {
     const Entity &r = *d.entity(ins);
