@@ -1,8 +1,10 @@
 #include "dxf/document.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace dxf {
@@ -29,6 +31,40 @@ Error::Error(std::size_t line, const std::string &expected)
 
 namespace {
 
+// Where the line from `at` ends: its line feed, or `n`.
+std::size_t lineEnd(const char *data, std::size_t at, std::size_t n)
+{
+    constexpr std::uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
+    while (at + 8 <= n) {
+        std::uint64_t word;
+        std::memcpy(&word, data + at, 8);
+        const std::uint64_t x = word ^ (kOnes * '\n');
+        // A zero byte of x is a line feed; the lowest flagged byte is exact.
+        if (const std::uint64_t found = (x - kOnes) & ~x & kHighs) {
+            if constexpr (std::endian::native == std::endian::little)
+                return at + std::size_t(std::countr_zero(found) / 8);
+            break;
+        }
+        at += 8;
+    }
+    while (at < n && data[at] != '\n')
+        ++at;
+    return at;
+}
+
+constexpr int kNoCode = std::numeric_limits<int>::min();
+
+// A group code line: an integer in -9999..9999, blanks around it allowed.
+int groupCode(std::string_view line)
+{
+    const std::string_view digits = trim(line);
+    int code = 0;
+    const auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), code);
+    if (digits.empty() || ec != std::errc() || ptr != digits.data() + digits.size() || code < -9999 || code > 9999)
+        return kNoCode;
+    return code;
+}
+
 // Reads tags from `pos` until `stop` or "0 EOF" into `begins` and `codes`;
 // returns where it stopped and sets `eof` when it read "0 EOF". Errors name
 // lines as counted from the first tag in `begins`.
@@ -38,12 +74,10 @@ std::size_t scanTags(const std::string &b, std::size_t pos, std::size_t stop, st
     const std::size_t n = b.size();
     const char *const data = b.data();
     // The next line from `at`: its text (without line end) and where the
-    // following line starts. Lines are short: a plain loop beats a library
-    // search call per line.
+    // following line starts. Lines are short: eight bytes at a time beats
+    // a library search call per line.
     auto nextLine = [&](std::size_t at, std::string_view &text) {
-        std::size_t nl = at;
-        while (nl < n && data[nl] != '\n')
-            ++nl;
+        const std::size_t nl = lineEnd(data, at, n);
         std::size_t textEnd = nl;
         if (textEnd > at && data[textEnd - 1] == '\r')
             --textEnd;
@@ -55,10 +89,8 @@ std::size_t scanTags(const std::string &b, std::size_t pos, std::size_t stop, st
         const std::size_t line = Document::lineOf(begins.size());
         std::string_view codeText;
         const std::size_t valuePos = nextLine(pos, codeText);
-        const std::string_view digits = trim(codeText);
-        int code = 0;
-        const auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), code);
-        if (digits.empty() || ec != std::errc() || ptr != digits.data() + digits.size() || code < -9999 || code > 9999)
+        const int code = groupCode(codeText);
+        if (code == kNoCode)
             throw Error(line, "グループコード (整数)");
         if (valuePos >= n)
             throw Error(line + 1, "グループ " + std::to_string(code) + " の値 (ファイルが途中で終わっています)");
