@@ -56,19 +56,32 @@ void appendUtf16(std::u16string &out, char32_t c)
 
 std::u16string fromUtf8(std::string_view s)
 {
-    std::u16string out;
-    out.reserve(s.size());
+    // Written in place and cut to size: a unit per byte at most.
+    std::u16string out(s.size(), u'\0');
+    char16_t *o = out.data();
     for (std::size_t i = 0; i < s.size();) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        if (b < 0x80) {
+            *o++ = b;
+            ++i;
+            continue;
+        }
         char32_t c = 0;
         const std::size_t len = utf8At(s, i, c);
         if (len == 0) {
-            out += kReplacement;
+            *o++ = kReplacement;
             ++i;
+        } else if (c < 0x10000) {
+            *o++ = char16_t(c);
+            i += len;
         } else {
-            appendUtf16(out, c);
+            c -= 0x10000;
+            *o++ = char16_t(0xD800 + (c >> 10));
+            *o++ = char16_t(0xDC00 + (c & 0x3FF));
             i += len;
         }
     }
+    out.resize(std::size_t(o - out.data()));
     return out;
 }
 
@@ -112,17 +125,37 @@ std::string toUtf8(std::u16string_view s)
 
 void appendUtf8(std::string &out, std::u16string_view s)
 {
-    out.reserve(out.size() + s.size());
+    // Written in place and cut to size: three bytes a unit at most.
+    const std::size_t start = out.size();
+    out.resize(start + 3 * s.size());
+    char *o = out.data() + start;
     for (std::size_t i = 0; i < s.size(); ++i) {
         char32_t c = s[i];
+        if (c < 0x80) {
+            *o++ = char(c);
+            continue;
+        }
         if (isHigh(s[i]) && i + 1 < s.size() && isLow(s[i + 1])) {
             c = 0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00);
             ++i;
         } else if (isHigh(s[i]) || isLow(s[i])) {
             c = kReplacement;
         }
-        appendUtf8(out, c);
+        if (c < 0x800) {
+            *o++ = char(0xC0 | (c >> 6));
+            *o++ = char(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            *o++ = char(0xE0 | (c >> 12));
+            *o++ = char(0x80 | ((c >> 6) & 0x3F));
+            *o++ = char(0x80 | (c & 0x3F));
+        } else {
+            *o++ = char(0xF0 | (c >> 18));
+            *o++ = char(0x80 | ((c >> 12) & 0x3F));
+            *o++ = char(0x80 | ((c >> 6) & 0x3F));
+            *o++ = char(0x80 | (c & 0x3F));
+        }
     }
+    out.resize(std::size_t(o - out.data()));
 }
 
 std::u16string fromUtf16(std::string_view bytes, bool bigEndian)

@@ -3,6 +3,7 @@
 #include "cadhost/drawing.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -156,16 +157,25 @@ class Fields {
 public:
     Fields(const Document &doc, std::size_t begin, std::size_t end) : m_doc(doc), m_begin(begin), m_end(end)
     {
+        // One pass notes where the small codes first occur: an entity is
+        // asked for a dozen of them.
+        m_first.fill(0);
         for (std::size_t i = begin + 1; i < end; ++i) {
             const int c = doc.code(i);
             if (c == 101 || c >= 1000) {
                 m_end = i;
                 break;
             }
+            if (c >= 0 && c < int(kSmall) && m_first[std::size_t(c)] == 0)
+                m_first[std::size_t(c)] = std::uint32_t(i - begin);
         }
     }
     std::size_t find(int code) const
     {
+        if (code >= 0 && code < int(kSmall)) {
+            const std::uint32_t at = m_first[std::size_t(code)];
+            return at == 0 ? kNone : m_begin + at;
+        }
         for (std::size_t i = m_begin + 1; i < m_end; ++i)
             if (m_doc.code(i) == code)
                 return i;
@@ -202,8 +212,10 @@ public:
     std::size_t end() const { return m_end; }
 
 private:
+    static constexpr std::size_t kSmall = 100;
     const Document &m_doc;
     std::size_t m_begin, m_end;
+    std::array<std::uint32_t, kSmall> m_first;  // offset from m_begin; 0: none
 };
 
 std::vector<cad::Point> arcPath(const cad::Point &c, double r, double from, double to)

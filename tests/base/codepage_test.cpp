@@ -35,6 +35,19 @@ TEST(Unicode, BadInputBecomesOneReplacementPerUnit)
               "b\xEF\xBF\xBD");
     EXPECT_EQ(base::toUtf8(u"😀"), "\xF0\x9F\x98\x80");
 
+    // Every character both ways, one to four bytes, appended after text.
+    std::u16string all;
+    for (char32_t c = 1; c <= 0x10FFFF; ++c) {
+        if (c >= 0xD800 && c < 0xE000)
+            continue;
+        base::appendUtf16(all, c);
+    }
+    std::string bytes = "前";
+    base::appendUtf8(bytes, all);
+    ASSERT_TRUE(bytes.starts_with("前"));
+    EXPECT_EQ(bytes.size(), 3 + 0x7F + 2 * 0x780 + 3 * (0x10000 - 0x800 - 0x800) + 4 * 0x100000);
+    EXPECT_EQ(base::fromUtf8(std::string_view(bytes).substr(3)), all);
+
     EXPECT_EQ(base::fromUtf16("a\0\x3D\xD8\0\xDE"s, false), u"a😀");
     EXPECT_EQ(base::fromUtf16("\0a\xD8\x3D"s, true), u"a\uFFFD");  // a lone high surrogate
     EXPECT_EQ(base::fromUtf16("\0a\0"s, true), u"a\uFFFD");        // an odd last byte
