@@ -414,6 +414,44 @@ public:
                 return true;
         return false;
     }
+    // The changes as patches of the tags [begin, end) the list was read
+    // from: only changed, new and dropped tags, so that a save reads back
+    // and writes out little more than what changed.
+    void patchesTo(std::vector<Patch> &patches, std::size_t begin, std::size_t end) const
+    {
+        std::size_t old = begin;  // the next tag of the document not yet accounted for
+        std::size_t first = kNone;
+        std::string bytes;
+        auto flush = [&] {
+            if (first != kNone)
+                patches.push_back({first, old, std::move(bytes)});
+            bytes.clear();
+            first = kNone;
+        };
+        for (const Item &t : m_tags) {
+            if (t.from != kNone && t.from > old) {  // tags before it were dropped
+                if (first == kNone)
+                    first = old;
+                old = t.from;
+            }
+            if (t.from != kNone && !t.changed) {
+                flush();
+                ++old;
+                continue;
+            }
+            if (first == kNone)
+                first = old;
+            if (t.from != kNone)
+                ++old;  // a changed tag takes its own place
+            m_doc.appendFormatted(bytes, t.code, t.value, t.from != kNone ? t.from : m_near);
+        }
+        if (old < end) {  // the last tags were dropped
+            if (first == kNone)
+                first = old;
+            old = end;
+        }
+        flush();
+    }
     void appendTo(std::string &out) const
     {
         for (const Item &t : m_tags) {
@@ -1130,11 +1168,7 @@ std::vector<Patch> DrawingFile::patchesFor(const cadhost::Drawing &drawing, std:
                 continue;
             TagList tags(m_doc, part.begin, part.end);
             applyChanges(tags, m_codec, was, *e, stringLimit(m_version));
-            if (tags.changed()) {
-                std::string bytes;
-                tags.appendTo(bytes);
-                patches.push_back({part.begin, part.end, std::move(bytes)});
-            }
+            tags.patchesTo(patches, part.begin, part.end);
         }
         i += r.attributes;
     }
