@@ -19,9 +19,9 @@ std::string displayPath(const std::filesystem::path &p)
     return std::string(s.begin(), s.end());
 }
 
-unsigned defaultJobs()
+unsigned defaultJobs(bool writing)
 {
-    return std::max(1u, std::thread::hardware_concurrency());
+    return std::max(1u, std::thread::hardware_concurrency()) + (writing ? 1 : 0);
 }
 
 namespace {
@@ -66,7 +66,7 @@ int runEdit(const std::vector<std::filesystem::path> &files, const std::vector<s
     std::size_t filesChanged = 0, changes = 0, found = 0, locked = 0, crossing = 0, errors = 0;
     std::set<std::u16string> lockedLayers;
     runOrdered<FileResult, EditJob>(
-        files.size(), console.jobs ? console.jobs : defaultJobs(), [&] { return job; },
+        files.size(), console.jobs ? console.jobs : defaultJobs(job.apply), [&] { return job; },
         [&](EditJob &mine, std::size_t i) { return editFile(files[i], mine); },
         [&](std::size_t i, FileResult &&r) {
             progressEnd(console);

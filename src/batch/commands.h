@@ -31,6 +31,8 @@ int runEdit(const std::vector<std::filesystem::path> &files, const std::vector<s
             const EditJob &job, const Console &console);
 
 std::string displayPath(const std::filesystem::path &p);
-unsigned defaultJobs();
+// Files processed at once: one a core; writing, one more, since a worker
+// that writes waits for the disk while the others compute.
+unsigned defaultJobs(bool writing = false);
 
 }  // namespace batch

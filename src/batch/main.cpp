@@ -158,7 +158,9 @@ void addSelection(CLI::App *cmd, Common &c, bool withApply)
         cmd->add_option("--backup-suffix", c.backup, "控えの名前に付ける文字 / the backup's suffix")
             ->capture_default_str();
     }
-    cmd->add_option("-j,--jobs", c.jobs, "同時に処理するファイル数 / files processed at once (default: cores)");
+    cmd->add_option("-j,--jobs", c.jobs,
+                    "同時に処理するファイル数 (既定: コア数、書き込むときは + 1) / files processed at once (default: "
+                    "cores; writing: cores + 1)");
     cmd->add_flag("--no-progress", c.noProgress, "進行状況を出さない / no progress line");
     cmd->add_flag("-q,--quiet", c.quiet, "まとめを出さない / no summary on stderr");
     cmd->add_flag("--no-header", c.noHeader, "TSV の見出し行なし / no TSV header line");

@@ -336,7 +336,7 @@ int runImport(const fs::path &tablePath, const fs::path &basePath, bool apply,
         put(console.out, tsvRow({"file", "handle", "type", "layer", "tag", "old", "new", "status"}));
     std::size_t changes = 0, conflicts = 0, locked = 0;
     runOrdered<ImportResult, int>(
-        files.size(), console.jobs ? console.jobs : defaultJobs(), [] { return 0; },
+        files.size(), console.jobs ? console.jobs : defaultJobs(apply), [] { return 0; },
         [&](int &, std::size_t i) { return importFile(pathOf(files[i]), byFile[files[i]], apply, backupSuffix); },
         [&](std::size_t i, ImportResult &&r) {
             const std::string &file = files[i];
