@@ -41,7 +41,8 @@ struct Entity {
     EntityId id = 0;
     std::u16string handle;  // upper-case hex, unique
     EntityKind kind = EntityKind::Line;
-    EntityId owner = 0;  // block (model space or definition); an attribute's block reference
+    int alignment = AlignLeft;  // beside the kind: no padding on its own
+    EntityId owner = 0;         // block (model space or definition); an attribute's block reference
     std::u16string layer = u"0";
 
     std::u16string text;        // TEXT, ATTRIB: the string; ATTDEF: the default value
@@ -50,7 +51,6 @@ struct Entity {
     cad::Point insertionPoint;  // LINE: start point
     cad::Point alignmentPoint;  // TextAlignmentPoint of TEXT, ATTRIB, ATTDEF
     cad::Point endPoint;        // LINE
-    int alignment = AlignLeft;
     double height = 2.5;
     double rotation = 0;     // radians
     double widthFactor = 1;  // TEXT, ATTRIB, ATTDEF: glyph widths relative to the height's

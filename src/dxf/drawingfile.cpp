@@ -683,6 +683,12 @@ void scanEntities(const Document &doc, std::size_t i, std::size_t stop, std::siz
 void scanDocument(const Document &doc, DrawingFile::Scan &s)
 {
     const std::size_t n = doc.size();
+    // Every record starts at a "0": reserving for them all spares a large
+    // drawing the copies of a growing list.
+    std::size_t starts = 0;
+    for (std::size_t t = 0; t < n; ++t)
+        starts += doc.code(t) == 0;
+    s.entities.reserve(starts);
     std::size_t i = 0;
     std::size_t headerEnd = 0;
     while (i < n) {
