@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -139,8 +140,10 @@ void BM_EzdxfReplace(benchmark::State &state)
 }
 
 // Memory one worker adds while it applies the replace to every file in
-// turn: the process's peak resident size over its size before, against
-// the largest file (Linux: /proc/self/clear_refs resets the peak).
+// turn, in a fresh process (this program with --measure-worker): its peak
+// resident size over its size before, against the largest file. A fresh
+// process, because memory the allocator kept from earlier benchmarks would
+// hide what the worker needs.
 long statusKb(const char *field)
 {
     std::ifstream in("/proc/self/status");
@@ -151,30 +154,54 @@ long statusKb(const char *field)
     return 0;
 }
 
-void BM_AppliedPerWorkerPeak(benchmark::State &state)
+int measureWorker(const fs::path &dir)
 {
-    const auto &files = project();
+    std::vector<fs::path> files;
+    for (const auto &entry : fs::directory_iterator(dir))
+        if (entry.path().extension() == ".dxf")
+            files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
     std::FILE *null = std::fopen("/dev/null", "w");
     batch::Console console{null, null, false, true, true, 1};
-    double largest = 0;
-    for (const fs::path &p : files)
-        largest = std::max(largest, double(fs::file_size(p)) / 1e6);
-    long before = 0, peak = 0;
-    bool forward = true;
-    for (auto _ : state) {
-        std::ofstream("/proc/self/clear_refs") << "5";
-        before = statusKb("VmRSS:");
+    {
+        // What any run loads once (ICU's data and caches) is not the worker's.
+        batch::TextOperation warm;
+        warm.kind = batch::TextOperation::Kind::Replace;
+        warm.search = u"盤-";
+        warm.replacement = u"PNL-";
+        warm.edits(u"盤-1");
+    }
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const long before = statusKb("VmRSS:");
+    for (bool forward : {true, false}) {
         batch::EditJob job;
         job.operation.kind = batch::TextOperation::Kind::Replace;
         job.operation.search = forward ? u"盤-" : u"PNL-";
         job.operation.replacement = forward ? u"PNL-" : u"盤-";
         job.apply = true;
-        forward = !forward;
         batch::runEdit(files, {}, job, console);
-        peak = statusKb("VmHWM:");
     }
     std::fclose(null);
-    const double workerMb = double(peak - before) * 1024 / 1e6;
+    std::printf("%ld\n", statusKb("VmHWM:") - before);
+    return 0;
+}
+
+void BM_AppliedPerWorkerPeak(benchmark::State &state)
+{
+    const auto &files = project();
+    double largest = 0;
+    for (const fs::path &p : files)
+        largest = std::max(largest, double(fs::file_size(p)) / 1e6);
+    long workerKb = 0;
+    for (auto _ : state) {
+        const std::string cmd = "/proc/" + std::to_string(getpid()) + "/exe --measure-worker " + projectDir().string();
+        if (std::FILE *p = popen(cmd.c_str(), "r")) {
+            if (std::fscanf(p, "%ld", &workerKb) != 1)
+                state.SkipWithError("no measurement");
+            pclose(p);
+        }
+    }
+    const double workerMb = double(workerKb) * 1024 / 1e6;
     state.counters["worker_MB"] = workerMb;
     state.counters["largest_file_MB"] = largest;
     state.counters["worker_per_file"] = workerMb / largest;
@@ -183,8 +210,16 @@ void BM_AppliedPerWorkerPeak(benchmark::State &state)
 BENCHMARK(BM_DryRunReplace)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_AppliedReplace)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_EzdxfReplace)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-BENCHMARK(BM_AppliedPerWorkerPeak)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_AppliedPerWorkerPeak)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    if (argc == 3 && std::string(argv[1]) == "--measure-worker")
+        return measureWorker(argv[2]);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
