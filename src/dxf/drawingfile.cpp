@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <fstream>
+#include <memory>
 #include <numbers>
 #include <optional>
 #include <tuple>
@@ -311,7 +312,7 @@ public:
     {
         m_tags.reserve(end - begin + 8);
         for (std::size_t i = begin; i < end; ++i)
-            m_tags.push_back({doc.code(i), {}, i, false});
+            m_tags.push_back({doc.code(i), kUnchanged, i});
     }
 
     // Before an embedded object or extended data.
@@ -344,8 +345,7 @@ public:
     {
         if (const std::size_t i = find(code); i != kNone) {
             if (valueAt(i) != value) {
-                m_tags[i].value = std::move(value);
-                m_tags[i].changed = true;
+                setAt(i, std::move(value));
             }
             return;
         }
@@ -362,7 +362,8 @@ public:
     }
     void insert(std::size_t at, int code, std::string value)
     {
-        m_tags.insert(m_tags.begin() + std::ptrdiff_t(at), Item{code, std::move(value), kNone, true});
+        m_values.push_back(std::move(value));
+        m_tags.insert(m_tags.begin() + std::ptrdiff_t(at), Item{code, std::uint32_t(m_values.size() - 1), kNone});
     }
     void setPoint(int code, const cad::Point &p, std::initializer_list<int> after)
     {
@@ -390,11 +391,7 @@ public:
     std::size_t size() const { return m_tags.size(); }
     int code(std::size_t i) const { return m_tags[i].code; }
     // Unchanged tags are read where they stand: most are never changed.
-    std::string_view valueAt(std::size_t i) const
-    {
-        const Item &t = m_tags[i];
-        return t.from != kNone && !t.changed ? m_doc.value(t.from) : std::string_view(t.value);
-    }
+    std::string_view valueAt(std::size_t i) const { return valueOf(m_tags[i]); }
     void erase(std::size_t i)
     {
         m_tags.erase(m_tags.begin() + std::ptrdiff_t(i));
@@ -402,15 +399,20 @@ public:
     }
     void setAt(std::size_t i, std::string value)
     {
-        m_tags[i].value = std::move(value);
-        m_tags[i].changed = true;
+        Item &t = m_tags[i];
+        if (t.value == kUnchanged) {
+            m_values.push_back(std::move(value));
+            t.value = std::uint32_t(m_values.size() - 1);
+        } else {
+            m_values[t.value] = std::move(value);
+        }
     }
     bool changed() const
     {
         if (m_erased)
             return true;
         for (const Item &t : m_tags)
-            if (t.changed || t.from == kNone)
+            if (t.value != kUnchanged)
                 return true;
         return false;
     }
@@ -434,7 +436,7 @@ public:
                     first = old;
                 old = t.from;
             }
-            if (t.from != kNone && !t.changed) {
+            if (t.value == kUnchanged) {
                 flush();
                 ++old;
                 continue;
@@ -443,7 +445,7 @@ public:
                 first = old;
             if (t.from != kNone)
                 ++old;  // a changed tag takes its own place
-            m_doc.appendFormatted(bytes, t.code, t.value, t.from != kNone ? t.from : m_near);
+            m_doc.appendFormatted(bytes, t.code, valueOf(t), t.from != kNone ? t.from : m_near);
         }
         if (old < end) {  // the last tags were dropped
             if (first == kNone)
@@ -455,20 +457,26 @@ public:
     void appendTo(std::string &out) const
     {
         for (const Item &t : m_tags) {
-            if (!t.changed && t.from != kNone)
+            if (t.value == kUnchanged)
                 out += m_doc.raw(t.from);
             else
-                m_doc.appendFormatted(out, t.code, t.value, t.from != kNone ? t.from : m_near);
+                m_doc.appendFormatted(out, t.code, valueOf(t), t.from != kNone ? t.from : m_near);
         }
     }
 
 private:
+    // A tag read from the document keeps no value of its own until it
+    // changes; a new tag always has one.
+    static constexpr std::uint32_t kUnchanged = std::uint32_t(-1);
     struct Item {
         int code;
-        std::string value;  // a new or changed tag's
-        std::size_t from;   // tag in the document; kNone for a new one
-        bool changed;
+        std::uint32_t value;  // index into m_values, or kUnchanged
+        std::size_t from;     // tag in the document; kNone for a new one
     };
+    std::string_view valueOf(const Item &t) const
+    {
+        return t.value == kUnchanged ? m_doc.value(t.from) : std::string_view(m_values[t.value]);
+    }
     std::string_view trimmedValue(std::size_t i) const
     {
         std::string_view s = valueAt(i);
@@ -480,6 +488,7 @@ private:
     }
     const Document &m_doc;
     std::vector<Item> m_tags;
+    std::vector<std::string> m_values;
     std::size_t m_near;
     bool m_erased = false;
 };
@@ -1423,12 +1432,14 @@ void DrawingFile::write(cadhost::Drawing &drawing, const std::filesystem::path &
             g_readBackHook(temp);
         const std::string &bytes = doc.bytes();
         std::ifstream in(temp, std::ios::binary);
-        std::string chunk(std::min<std::size_t>(bytes.size(), std::size_t(1) << 20), '\0');
+        // Not zeroed first: every byte compared is one just read.
+        const std::size_t size = std::max<std::size_t>(1, std::min<std::size_t>(bytes.size(), std::size_t(1) << 20));
+        const auto chunk = std::make_unique_for_overwrite<char[]>(size);
         std::size_t at = 0;
         while (in && at < bytes.size()) {
-            in.read(chunk.data(), std::streamsize(std::min(chunk.size(), bytes.size() - at)));
+            in.read(chunk.get(), std::streamsize(std::min(size, bytes.size() - at)));
             const std::size_t n = std::size_t(in.gcount());
-            if (std::string_view(chunk.data(), n) != std::string_view(bytes).substr(at, n))
+            if (std::string_view(chunk.get(), n) != std::string_view(bytes).substr(at, n))
                 throw Error("書き込んだファイルを読み直せません (" + std::to_string(at)
                             + " バイト目から内容が違います)");
             at += n;
