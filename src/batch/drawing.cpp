@@ -43,6 +43,11 @@ bool isLayout(const cadhost::Drawing &d, const cadhost::Block &b)
 std::vector<Target> collect(const cadhost::Drawing &d, const std::vector<dxf::MText> &mtexts)
 {
     std::vector<Target> out;
+    std::size_t count = mtexts.size();
+    for (const cadhost::Block &b : d.blocks())
+        if (isLayout(d, b))
+            count += d.entitiesOf(b.id).size();
+    out.reserve(count);
     auto locked = [&](std::u16string_view layer) {
         const cadhost::Layer *l = d.layer(layer);
         return l && l->locked;

@@ -76,12 +76,15 @@ Change changeOf(const Target &t, std::u16string after, Status status)
 void plan(BatchDrawing &d, EditJob &job, std::vector<NewText> &out, FileResult &r)
 {
     std::vector<std::size_t> chosen;
+    chosen.reserve(d.targets.size());
     for (std::size_t i = 0; i < d.targets.size(); ++i) {
         const Target &t = d.targets[i];
         if (!job.selection.admits(t))
             continue;
-        const std::u16string plain = t.kind == TargetKind::MText ? dxf::MTextRuns(t.text).plain() : t.text;
-        if (job.selection.filter.matches(plain))
+        std::u16string runs;  // MTEXT only: its text without formatting codes
+        if (t.kind == TargetKind::MText)
+            runs = dxf::MTextRuns(t.text).plain();
+        if (job.selection.filter.matches(t.kind == TargetKind::MText ? std::u16string_view(runs) : t.text))
             chosen.push_back(i);
     }
 
