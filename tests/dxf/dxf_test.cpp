@@ -414,6 +414,30 @@ TEST(DxfSave, EditRewritesOnlyItsValueAndCopiesOfFilesWithoutHandlesGetNone)
     EXPECT_TRUE(textNamed(back, u"ソ表😀"));
 }
 
+// A save whose object is dropped next writes the same file as a save that
+// goes on with it, and will not render a file it no longer holds.
+TEST(DxfSave, SaveAndCloseWritesWhatSaveWritesAndKeepsNothing)
+{
+    const std::string original = slurp(kDrawings / "r2010_utf8.dxf");
+    auto edited = [&](const fs::path &path, bool close) {
+        Drawing d;
+        dxf::DrawingFile f = dxf::DrawingFile::load(original, d);
+        for (EntityId id : d.modelSpace())
+            if (d.entity(id)->kind == EntityKind::Text && !d.isOnLockedLayer(*d.entity(id)))
+                d.modify(id, u"TextString", [](Entity &e) { e.text += u" 改"; });
+        if (close) {
+            f.saveAndClose(d, path);
+            EXPECT_THROW(f.render(d), dxf::Error);
+        } else {
+            f.save(d, path);
+        }
+        return slurp(path);
+    };
+    const std::string kept = edited(scratch("save_kept.dxf"), false);
+    EXPECT_NE(kept, original);
+    EXPECT_EQ(edited(scratch("save_closed.dxf"), true), kept);
+}
+
 TEST(DxfSave, UndoOfAnEraseAfterASaveKeepsColourStyleAndWidth)
 {
     // The only TEXT, with groups the host does not model.
