@@ -139,6 +139,8 @@ Document Document::patched(const std::vector<Patch> &patches) const
     for (const Patch &p : patches)
         if (p.last >= m_begins.size() || p.first >= m_begins.size())
             return parse(std::move(bytes));
+    if (bytes.compare(0, kBinarySentinel.size(), kBinarySentinel) == 0)
+        return parse(std::move(bytes));
     if (bytes.size() >= std::numeric_limits<std::uint32_t>::max())
         throw Error("4 GB 以上の DXF ファイルは開けません");
     Document doc;

@@ -963,7 +963,8 @@ TEST(DxfDocument, PatchedReadsLikeTheWholeNewFile)
     EXPECT_TRUE(doc.changedBy({{3, 4, "  1\r\nABD\r\n"}}));
 
     // A patch that breaks the file fails as reading it would, naming the line.
-    for (const P &bad : {P{{3, 4, "  1\r\n"}}, P{{5, 6, "  Q\r\nENDSEC\r\n"}}, P{{5, 6, ""}}}) {
+    for (const P &bad : {P{{3, 4, "  1\r\n"}}, P{{5, 6, "  Q\r\nENDSEC\r\n"}}, P{{5, 6, ""}},
+                         P{{0, 1, "AutoCAD Binary DXF\r\n  0\r\nSECTION\r\n"}}}) {
         std::string whole, part;
         try {
             dxf::Document::parse(doc.render(bad));
