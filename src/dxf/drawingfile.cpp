@@ -1134,6 +1134,8 @@ std::string DrawingFile::render(const cadhost::Drawing &drawing) const
 std::vector<Patch> DrawingFile::patchesFor(const cadhost::Drawing &drawing, std::vector<EntityId> &order,
                                            std::uint64_t &nextHandle) const
 {
+    if (m_closed)
+        throw Error("保存して閉じたファイルには続けて保存できません。開き直してください");
     if (!m_usable)
         throw Error("保存したファイルを読み直せなかったため、続けて保存できません。開き直してください");
     std::vector<Patch> patches;
@@ -1453,7 +1455,7 @@ void DrawingFile::write(cadhost::Drawing &drawing, const std::filesystem::path &
     if (takeOver)
         commit(std::move(doc), scan, order, nextHandle, drawing);
     else
-        m_usable = false;
+        m_closed = true;
 }
 
 }  // namespace dxf

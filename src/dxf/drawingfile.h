@@ -93,6 +93,7 @@ private:
     std::size_t m_objectsBegin = 0, m_objectsEnd = 0;        // the objects of OBJECTS; equal when none
     std::map<cadhost::EntityId, std::string> m_spaceOwners;  // block id → its BLOCK_RECORD handle
     bool m_usable = true;                                    // false after a save whose bytes could not be read back
+    bool m_closed = false;                                   // saveAndClose() wrote the file
     std::vector<Record> m_records;                           // entities in file order, attributes after their reference
     std::vector<Record> m_layers;
     std::map<cadhost::EntityId, bool> m_layerLocks;  // layer → locked as the file has it
