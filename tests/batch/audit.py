@@ -6,16 +6,23 @@ import sys
 
 import ezdxf
 
-for path in sys.argv[1:]:
+
+def strings(path):
+    """ezdxf's audit error count and every TEXT, ATTRIB and MTEXT string."""
     doc = ezdxf.readfile(path)
-    errors = len(doc.audit().errors)
-    strings = []
+    texts = []
     for layout in doc.layouts:
         for e in layout:
             if e.dxftype() == "TEXT":
-                strings.append(e.dxf.text)
+                texts.append(e.dxf.text)
             elif e.dxftype() == "MTEXT":
-                strings.append(e.text)
+                texts.append(e.text)
             elif e.dxftype() == "INSERT":
-                strings.extend(a.dxf.text for a in e.attribs)
-    sys.stdout.buffer.write(("\t".join([path, str(errors)] + strings) + "\n").encode("utf-8"))
+                texts.extend(a.dxf.text for a in e.attribs)
+    return len(doc.audit().errors), texts
+
+
+if __name__ == "__main__":
+    for path in sys.argv[1:]:
+        errors, texts = strings(path)
+        sys.stdout.buffer.write(("\t".join([path, str(errors)] + texts) + "\n").encode("utf-8"))

@@ -11,7 +11,7 @@ import subprocess
 import sys
 import unittest
 
-import ezdxf  # Debian's python3-ezdxf
+from audit import strings  # beside this script
 
 PROJECT, SCRATCH, TOOL = sys.argv[1], sys.argv[2], sys.argv[3:]
 WINDOWS = TOOL[-1].lower().endswith(".exe")
@@ -96,21 +96,6 @@ def tag_diff(before, after):
         if a[i + 1] != b[i + 1]:
             out.append(f"{int(a[i])}: {a[i + 1]!r} -> {b[i + 1]!r}")
     return out
-
-
-def strings(path):
-    """ezdxf's audit error count and every TEXT, ATTRIB and MTEXT string."""
-    doc = ezdxf.readfile(path)
-    texts = []
-    for layout in doc.layouts:
-        for e in layout:
-            if e.dxftype() == "TEXT":
-                texts.append(e.dxf.text)
-            elif e.dxftype() == "MTEXT":
-                texts.append(e.text)
-            elif e.dxftype() == "INSERT":
-                texts.extend(a.dxf.text for a in e.attribs)
-    return len(doc.audit().errors), texts
 
 
 class DryRuns(unittest.TestCase):
