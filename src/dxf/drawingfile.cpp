@@ -392,11 +392,7 @@ public:
     int code(std::size_t i) const { return m_tags[i].code; }
     // Unchanged tags are read where they stand: most are never changed.
     std::string_view valueAt(std::size_t i) const { return valueOf(m_tags[i]); }
-    void erase(std::size_t i)
-    {
-        m_tags.erase(m_tags.begin() + std::ptrdiff_t(i));
-        m_erased = true;
-    }
+    void erase(std::size_t i) { m_tags.erase(m_tags.begin() + std::ptrdiff_t(i)); }
     void setAt(std::size_t i, std::string value)
     {
         Item &t = m_tags[i];
@@ -406,15 +402,6 @@ public:
         } else {
             m_values[t.value] = std::move(value);
         }
-    }
-    bool changed() const
-    {
-        if (m_erased)
-            return true;
-        for (const Item &t : m_tags)
-            if (t.value != kUnchanged)
-                return true;
-        return false;
     }
     // The changes as patches of the tags [begin, end) the list was read
     // from: only changed, new and dropped tags, so that a save reads back
@@ -490,7 +477,6 @@ private:
     std::vector<Item> m_tags;
     std::vector<std::string> m_values;
     std::size_t m_near;
-    bool m_erased = false;
 };
 
 // The longest string value, in bytes, a CAD reads: 255 before AutoCAD 2000,
@@ -1114,11 +1100,8 @@ void detach(const Document &doc, std::size_t begin, std::size_t end, const std::
                 --i;
             }
         }
-        if (changed) {
-            std::string bytes;
-            tags.appendTo(bytes);
-            patches.push_back({o.begin, o.end, std::move(bytes)});
-        }
+        if (changed)
+            tags.patchesTo(patches, o.begin, o.end);
     }
 }
 
@@ -1155,9 +1138,7 @@ std::vector<Patch> DrawingFile::patchesFor(const cadhost::Drawing &drawing, std:
             continue;
         TagList tags(m_doc, r.begin, r.end);
         tags.set(70, std::to_string(flags ^ 4), {2});
-        std::string bytes;
-        tags.appendTo(bytes);
-        patches.push_back({r.begin, r.end, std::move(bytes)});
+        tags.patchesTo(patches, r.begin, r.end);
     }
 
     // Entities read from the file: erased, changed or as they were.
@@ -1287,9 +1268,7 @@ std::vector<Patch> DrawingFile::patchesFor(const cadhost::Drawing &drawing, std:
         if (seed <= maxWritten) {
             TagList tags(m_doc, m_handSeed, m_handSeed + 1);
             tags.setAt(0, hex(maxWritten + 1));
-            std::string bytes;
-            tags.appendTo(bytes);
-            patches.push_back({m_handSeed, m_handSeed + 1, std::move(bytes)});
+            tags.patchesTo(patches, m_handSeed, m_handSeed + 1);
         }
     }
     nextHandle = std::max({handle, maxWritten + 1, drawing.nextHandle()});
